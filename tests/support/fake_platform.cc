@@ -1,0 +1,122 @@
+#include "tests/support/fake_platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/keyboard_input.h"
+#include "textio/output_units.h"
+#include "textio/run_ending.h"
+
+namespace testing_support {
+
+textio::IoResult FakePlatform::read(int fd, void* buffer, std::size_t size) {
+  if (fd != standard_input) return {-1, EBADF};
+  read_sizes.push_back(size);
+  if (input_position_ == input.size()) {
+    if (input_error) return {-1, *input_error};
+    return {0, 0};
+  }
+  const std::size_t count = std::min(size, input.size() - input_position_);
+  std::memcpy(buffer, input.data() + input_position_, count);
+  input_position_ += count;
+  return {static_cast<long>(count), 0};
+}
+
+textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t size) {
+  if (max_write != 0) size = std::min(size, max_write);
+  if (write_failure && write_failure->fd == fd) {
+    const std::size_t room = write_failure->after_bytes - written_to_failing_fd_;
+    if (room == 0) return {-1, write_failure->error};
+    size = std::min(size, room);
+    written_to_failing_fd_ += size;
+  }
+  const char* bytes = static_cast<const char*>(buffer);
+  if (fd == standard_output) {
+    output.append(bytes, size);
+  } else if (fd == standard_error) {
+    errors.append(bytes, size);
+  } else {
+    auto open = open_files_.find(fd);
+    if (open == open_files_.end()) return {-1, EBADF};
+    if (!open->second.writable) return {-1, EBADF};
+    std::string& content = files[open->second.path];
+    if (content.size() < open->second.position + size) content.resize(open->second.position + size);
+    content.replace(open->second.position, size, bytes, size);
+    open->second.position += size;
+  }
+  return {static_cast<long>(size), 0};
+}
+
+textio::OpenResult FakePlatform::open_file(const std::string& path, bool writable, bool create) {
+  const auto& errors = writable ? open_errors : read_only_open_errors;
+  if (auto error = errors.find(path); error != errors.end()) return {-1, error->second};
+  if (files.find(path) == files.end()) {
+    if (!create) return {-1, ENOENT};
+    files[path] = "";
+  }
+  const int fd = next_fd_++;
+  open_files_[fd] = OpenFile{path, 0, writable};
+  return {fd, 0};
+}
+
+textio::OpenResult FakePlatform::open_read_write_create(const std::string& path) {
+  return open_file(path, true, true);
+}
+
+textio::OpenResult FakePlatform::open_read_only(const std::string& path) {
+  return open_file(path, false, false);
+}
+
+textio::OpenResult FakePlatform::open_device_write_only(const std::string& path) {
+  return open_file(path, true, false);
+}
+
+int FakePlatform::truncate_at_position(int fd) {
+  auto open = open_files_.find(fd);
+  if (open == open_files_.end()) return EBADF;
+  files[open->second.path].resize(open->second.position);
+  return 0;
+}
+
+int FakePlatform::close(int fd) {
+  auto open = open_files_.find(fd);
+  if (open == open_files_.end()) return EBADF;
+  const std::string path = open->second.path;
+  open_files_.erase(open);
+  closed.push_back(path);
+  if (auto error = close_errors.find(path); error != close_errors.end()) return error->second;
+  return 0;
+}
+
+std::string FakePlatform::error_text(int error) { return std::strerror(error); }
+
+std::vector<textio::CallFrame> FakePlatform::call_frames(int limit) {
+  std::vector<textio::CallFrame> listed = frames;
+  if (static_cast<int>(listed.size()) > limit) listed.resize(static_cast<std::size_t>(limit));
+  return listed;
+}
+
+FakeRun::FakeRun() {
+  textio::install_platform(&platform_);
+  textio::reset_units_for_test();
+  textio::reset_keyboard_for_test();
+  textio::reset_ending_for_test();
+}
+
+FakeRun::~FakeRun() {
+  textio::reset_units_for_test();
+  textio::reset_keyboard_for_test();
+  textio::reset_ending_for_test();
+  textio::install_platform(nullptr);
+}
+
+std::optional<std::uint32_t> FakeRun::run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProcessEnded& ended) {
+    return ended.status;
+  }
+  return std::nullopt;
+}
+
+}  // namespace testing_support

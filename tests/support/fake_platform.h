@@ -1,0 +1,106 @@
+// A platform held in memory, for tests: scripted standard input, captured
+// output, in-memory files and devices, and failures injected on demand.
+// Ending the process throws ProcessEnded instead, so a test can look at
+// everything the run left behind.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/platform.h"
+
+namespace testing_support {
+
+/// Thrown by exit_process: the run has ended with this status.
+struct ProcessEnded {
+  std::uint32_t status;
+};
+/// Thrown by park_forever: the thread would have waited for the end.
+struct ThreadParked {};
+
+class FakePlatform : public textio::Platform {
+ public:
+  // --- standard input ---
+  std::string input;                  ///< bytes the keyboard input delivers
+  bool input_is_terminal = false;     ///< standard input counts as a console
+  std::optional<int> input_error;     ///< errno once `input` is used up
+  std::vector<std::size_t> read_sizes;  ///< sizes the program asked for
+
+  // --- output ---
+  std::string output;  ///< bytes written to standard output
+  std::string errors;  ///< bytes written to standard error
+  /// Fail writes to a descriptor with this errno once `bytes` more have
+  /// been written to it.
+  struct WriteFailure {
+    int fd;
+    std::size_t after_bytes;
+    int error;
+  };
+  std::optional<WriteFailure> write_failure;
+  std::size_t max_write = 0;  ///< when set, every write is cut to this size
+
+  // --- files and devices: path -> content ---
+  std::map<std::string, std::string> files;
+  std::map<std::string, int> open_errors;           ///< errno for read/write open
+  std::map<std::string, int> read_only_open_errors; ///< errno for read-only open
+  std::map<std::string, int> close_errors;          ///< errno at close
+  std::string directory = "/home/user/tables";
+  std::vector<std::string> closed;  ///< paths in the order they were closed
+
+  std::vector<textio::CallFrame> frames;
+  textio::ControlEvent next_event = textio::ControlEvent::interrupt;
+  void (*started_thread)() = nullptr;
+
+  textio::IoResult read(int fd, void* buffer, std::size_t size) override;
+  textio::IoResult write(int fd, const void* buffer, std::size_t size) override;
+  bool is_terminal(int fd) override { return fd == standard_input && input_is_terminal; }
+  textio::OpenResult open_read_write_create(const std::string& path) override;
+  textio::OpenResult open_read_only(const std::string& path) override;
+  textio::OpenResult open_device_write_only(const std::string& path) override;
+  int truncate_at_position(int fd) override;
+  int close(int fd) override;
+  std::string current_directory() override { return directory; }
+  std::string error_text(int error) override;
+  std::vector<textio::CallFrame> call_frames(int limit) override;
+  void prepare_process() override {}
+  textio::ControlEvent wait_for_control_event() override { return next_event; }
+  void start_thread(void (*body)()) override { started_thread = body; }
+  [[noreturn]] void park_forever() override { throw ThreadParked{}; }
+  [[noreturn]] void exit_process(std::uint32_t status) override { throw ProcessEnded{status}; }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    std::size_t position = 0;
+    bool writable = false;
+  };
+  std::map<int, OpenFile> open_files_;
+  int next_fd_ = 10;
+  std::size_t input_position_ = 0;
+  std::size_t written_to_failing_fd_ = 0;
+  textio::OpenResult open_file(const std::string& path, bool writable, bool create);
+};
+
+/// Installs a fresh FakePlatform and fresh units for one test, and
+/// restores the real platform afterwards.
+class FakeRun {
+ public:
+  FakeRun();
+  ~FakeRun();
+  FakeRun(const FakeRun&) = delete;
+  FakeRun& operator=(const FakeRun&) = delete;
+
+  FakePlatform& platform() { return platform_; }
+
+  /// Runs `body` until the run ends; returns the exit status, or nullopt
+  /// when `body` returned without ending the run.
+  std::optional<std::uint32_t> run(const std::function<void()>& body);
+
+ private:
+  FakePlatform platform_;
+};
+
+}  // namespace testing_support

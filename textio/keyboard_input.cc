@@ -1,0 +1,109 @@
+#include "textio/keyboard_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "textio/integer_field.h"
+#include "textio/output_units.h"
+#include "textio/platform.h"
+#include "textio/run_ending.h"
+
+namespace textio {
+
+bool LineReader::fill() {
+  start_ = end_ = 0;
+  if (ended_) return false;
+  const IoResult got = platform().read(fd_, buffer_, byte_at_a_time_ ? 1 : sizeof buffer_);
+  if (got.count > 0) {
+    end_ = static_cast<std::size_t>(got.count);
+    return true;
+  }
+  ended_ = true;
+  // A broken pipe on the input is its end, like a read that gives nothing.
+  if (got.count < 0 && got.error != EPIPE) error_ = got.error;
+  return false;
+}
+
+LineRead LineReader::next_line() {
+  LineRead read;
+  std::size_t length = 0;
+  bool ends_with_cr = false;
+  bool any_byte = false;
+  for (;;) {
+    if (start_ == end_ && !fill()) {
+      if (error_ != 0) {
+        read.outcome = LineRead::Outcome::refused;
+        read.error = error_;
+        read.head.clear();
+        return read;
+      }
+      if (!any_byte) return read;  // end of input
+      break;                       // a last line without its LF
+    }
+    const char* bytes = buffer_ + start_;
+    const std::size_t available = end_ - start_;
+    const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', available));
+    const std::size_t taken = lf != nullptr ? static_cast<std::size_t>(lf - bytes) : available;
+    any_byte = true;
+    if (read.head.size() < kept) read.head.append(bytes, std::min(taken, kept - read.head.size()));
+    if (taken > 0) {
+      ends_with_cr = bytes[taken - 1] == '\r';
+      length += taken;
+    }
+    start_ += taken;
+    if (lf != nullptr) {
+      ++start_;
+      break;
+    }
+  }
+  if (ends_with_cr) --length;
+  if (read.head.size() > length) read.head.resize(length);
+  if (length == 1 && read.head[0] == '\x1a') return LineRead{};  // Ctrl+Z: end of input
+  read.outcome = LineRead::Outcome::line;
+  return read;
+}
+
+namespace {
+
+std::optional<LineReader> keyboard;
+
+// Settles the console and reads the next line; the end of the input and a
+// refused read end the run.
+std::string read_answer_line() {
+  if (!keyboard) {
+    const int fd = Platform::standard_input;
+    keyboard.emplace(fd, platform().is_terminal(fd));
+  }
+  settle_console_before_read();
+  LineRead read = keyboard->next_line();
+  switch (read.outcome) {
+    case LineRead::Outcome::line: break;
+    case LineRead::Outcome::end_of_input:
+      end_with_io_failure(FailureNumber::end_of_file, keyboard_unit_number, keyboard_unit_name);
+    case LineRead::Outcome::refused:
+      end_with_io_failure(FailureNumber::read_error, keyboard_unit_number, keyboard_unit_name, read.error);
+  }
+  return std::move(read.head);
+}
+
+}  // namespace
+
+int read_with_layout(int& target, bool has_error_branch) {
+  const std::optional<int> value = integer_field(read_answer_line());
+  if (value) {
+    target = *value;
+    return 0;
+  }
+  target = 0;
+  if (!has_error_branch) {
+    end_with_io_failure(FailureNumber::input_conversion, keyboard_unit_number, keyboard_unit_name);
+  }
+  return read_status_conversion_error;
+}
+
+void read_line_with_no_items() { read_answer_line(); }
+
+void reset_keyboard_for_test() { keyboard.reset(); }
+
+}  // namespace textio

@@ -1,0 +1,64 @@
+// Reading answer lines from the keyboard input (standard input, unit -4,
+// "CONIN$").
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace textio {
+
+/// Name of the keyboard input in failure reports.
+inline constexpr const char* keyboard_unit_name = "CONIN$";
+
+/// What one line read gave.
+struct LineRead {
+  enum class Outcome { line, end_of_input, refused };
+  Outcome outcome = Outcome::end_of_input;
+  /// The line's first bytes (without the LF and a CR before it), as many as
+  /// the integer field can look at; the rest of the line is consumed unseen.
+  std::string head;
+  /// The errno value of a refused read.
+  int error = 0;
+};
+
+/// Splits a byte stream into lines. A line of any length is consumed in
+/// constant memory: only its first bytes are kept.
+class LineReader {
+ public:
+  /// `byte_at_a_time` requests one byte per read, so that no byte beyond
+  /// the line is taken from a console; otherwise reads go by the buffer.
+  LineReader(int fd, bool byte_at_a_time) : fd_(fd), byte_at_a_time_(byte_at_a_time) {}
+
+  /// The next line, or the end of input (no byte left, EPIPE, or a line
+  /// that is the single byte 0x1A), or a refused read.
+  LineRead next_line();
+
+ private:
+  static constexpr std::size_t kept = 4;  // what the integer field looks at
+  bool fill();
+
+  int fd_;
+  bool byte_at_a_time_;
+  char buffer_[4096];
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+/// Status of a read with an error branch whose field was not an integer.
+inline constexpr int read_status_conversion_error = 64;
+
+/// Reads one answer line and converts its integer field into `target`.
+/// Returns 0, or 64 for a conversion failure when `has_error_branch`
+/// (target set to 0). Without error branch a conversion failure ends the run
+/// with 64; the end of input ends it with 24 and a refused read with 39.
+int read_with_layout(int& target, bool has_error_branch);
+
+/// Reads one line and ignores it; the end of input ends the run with 24.
+void read_line_with_no_items();
+
+/// Forgets the keyboard connection and its unread bytes (tests only).
+void reset_keyboard_for_test();
+
+}  // namespace textio

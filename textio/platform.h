@@ -1,0 +1,100 @@
+// The operating system as the text layer sees it.
+//
+// Every system call of the program goes through this interface; it is
+// abstract so that tests can replace it and inject failures. The POSIX
+// implementation lives in posix_platform.cc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace textio {
+
+/// Result of a read or write: the byte count, or -1 with `error` set to the
+/// errno value that the system reported.
+struct IoResult {
+  long count = 0;
+  int error = 0;
+};
+
+/// Result of an open: a descriptor, or -1 with `error` set.
+struct OpenResult {
+  int fd = -1;
+  int error = 0;
+};
+
+/// The console control events the program ends on.
+enum class ControlEvent { interrupt, break_key, close_window };
+
+/// One active call frame for a traceback; empty strings and a line of 0
+/// stand for values that are not available.
+struct CallFrame {
+  std::string image;
+  std::uintptr_t pc = 0;
+  std::string routine;
+  int line = 0;
+  std::string source;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  /// Descriptors of the standard streams.
+  static constexpr int standard_input = 0;
+  static constexpr int standard_output = 1;
+  static constexpr int standard_error = 2;
+
+  /// Reads at most `size` bytes; EINTR is retried. count 0 is end of file.
+  virtual IoResult read(int fd, void* buffer, std::size_t size) = 0;
+  /// Writes at most `size` bytes once; EINTR is retried. A short count is
+  /// possible and is continued by the caller.
+  virtual IoResult write(int fd, const void* buffer, std::size_t size) = 0;
+  /// True when the descriptor is a terminal.
+  virtual bool is_terminal(int fd) = 0;
+
+  /// Opens a disk file for reading and writing, creating it when missing.
+  virtual OpenResult open_read_write_create(const std::string& path) = 0;
+  /// Opens an existing disk file for reading only.
+  virtual OpenResult open_read_only(const std::string& path) = 0;
+  /// Opens an existing device for writing only; never creates it.
+  virtual OpenResult open_device_write_only(const std::string& path) = 0;
+  /// Cuts the file at its current position; returns 0 or an errno value.
+  virtual int truncate_at_position(int fd) = 0;
+  /// Closes a descriptor; returns 0 or an errno value.
+  virtual int close(int fd) = 0;
+
+  /// The current directory, or an empty string when it cannot be told.
+  virtual std::string current_directory() = 0;
+  /// The system's message text for an errno value.
+  virtual std::string error_text(int error) = 0;
+
+  /// Up to `limit` active frames of the calling thread, innermost first,
+  /// the frames of the report machinery itself left out.
+  virtual std::vector<CallFrame> call_frames(int limit) = 0;
+
+  /// Prepares the process at the start of main: ignores SIGPIPE and blocks
+  /// the console control signals in every thread created afterwards.
+  virtual void prepare_process() = 0;
+  /// Blocks the calling thread until a console control event arrives.
+  /// Runs on the control-event thread only.
+  virtual ControlEvent wait_for_control_event() = 0;
+  /// Starts `body` on a thread of its own, detached.
+  virtual void start_thread(void (*body)()) = 0;
+  /// Blocks the calling thread for good (used by a thread that lost the
+  /// race to end the run).
+  [[noreturn]] virtual void park_forever() = 0;
+
+  /// Ends the process at once with the given status (no exit handlers).
+  [[noreturn]] virtual void exit_process(std::uint32_t status) = 0;
+};
+
+/// The platform in use: the POSIX one unless a test installed its own.
+Platform& platform();
+
+/// Installs a replacement platform (tests); nullptr restores the real one.
+void install_platform(Platform* replacement);
+
+}  // namespace textio

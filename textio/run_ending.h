@@ -1,0 +1,58 @@
+// The ways a run ends: the stop after the last row, a fatal input/output
+// failure, a failing math function and a console control event. Each writes
+// its report (if any) to the standard error stream, closes every unit and
+// ends the process with its own exit status.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "textio/failure_catalogue.h"
+#include "textio/platform.h"
+
+namespace textio {
+
+/// Exit statuses that are not failure codes.
+enum ExitStatus : std::uint32_t {
+  exit_success = 0,
+  exit_math_failure = 3,
+  exit_break = 1,
+  exit_window_closed = 2,
+  exit_interrupted = 130,
+};
+
+/// The run-time diagnostic prefix of every report line.
+inline constexpr std::string_view diagnostic_prefix = "vaptab";
+
+/// Normal end: closes all units and ends with status 0.
+[[noreturn]] void stop_run();
+
+/// A statement without error branch failed on the given unit. `os_error`
+/// is the errno value behind the failure, or 0 when there is none; when set,
+/// the system's text for it is written on a line before the report.
+/// Ends with the failure's 32-bit code as exit status.
+[[noreturn]] void end_with_io_failure(FailureNumber number, int unit_number,
+                                      std::string_view unit_name, int os_error = 0);
+
+/// Closing a unit failed at the end of a run that is already ending:
+/// reports number 28 and ends the process at once, leaving the units not yet
+/// closed as the process's end leaves them.
+[[noreturn]] void end_with_close_failure(int unit_number, std::string_view unit_name);
+
+/// A math function failed inside a property routine. Returns only for
+/// UNDERFLOW and PLOSS; every other kind ends the run with status 3.
+void report_math_failure(std::string_view function, MathFailureKind kind);
+
+/// A console control event arrived. Runs on the control-event thread: it
+/// writes the report, closes every unit that is not busy and ends the process.
+[[noreturn]] void end_on_control_event(ControlEvent event);
+
+/// Lets a test run end again after a replaced platform's exit returned
+/// control to it (tests only).
+void reset_ending_for_test();
+
+/// Starts the control-event thread for the whole run. Call once from main,
+/// after Platform::prepare_process.
+void install_control_event_handler();
+
+}  // namespace textio
