@@ -1,0 +1,28 @@
+// Conversion of a double to single precision as the property routines use
+// it at every rounding step.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+namespace props {
+
+static_assert(std::numeric_limits<float>::is_iec559 &&
+                  std::numeric_limits<double>::is_iec559,
+              "the roundings assume IEEE 754 single and double precision");
+
+/// x rounded to the nearest single, ties to even. A magnitude too large
+/// gives ±infinity, one too small a subnormal or ±0; neither is reported.
+inline float narrowed(double x) {
+  // Halfway between the largest single and 2^128: from here on the nearest
+  // (even) neighbour is infinity. Spelled out because a plain conversion of
+  // a value outside the single range is not defined by the language.
+  constexpr double overflow_threshold = 0x1.ffffffp+127;
+  if (std::fabs(x) >= overflow_threshold) {
+    return std::signbit(x) ? -std::numeric_limits<float>::infinity()
+                           : std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(x);
+}
+
+}  // namespace props
