@@ -1,0 +1,151 @@
+#include "textio/fixed_point_field.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace textio {
+namespace {
+
+// A decimal literal that names a single exactly; a literal that is not
+// exactly representable stops the build instead of silently rounding.
+consteval float exact_single(double value) {
+  const auto single = static_cast<float>(value);
+  if (static_cast<double>(single) != value) throw "not an exact single-precision value";
+  return single;
+}
+
+constexpr float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kLargest = std::numeric_limits<float>::max();  // 340282346638528859811704183484516925440
+
+struct FieldCase {
+  float value;
+  int width;
+  int decimals;
+  std::string_view field;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " ("
+      << c.value << ") w " << c.width << " d " << c.decimals << " -> \"" << c.field << '"';
+}
+
+class EditFixedPoint : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(EditFixedPoint, GivesTheField) {
+  const FieldCase& c = GetParam();
+  EXPECT_EQ(edit_fixed_point(c.value, c.width, c.decimals), c.field);
+}
+
+// Values of the kind the table produces, in the table's own fields.
+INSTANTIATE_TEST_SUITE_P(TableValues, EditFixedPoint, testing::Values(
+    FieldCase{100.0f, 9, 3, "  100.000"},
+    FieldCase{-50.0f, 9, 3, "  -50.000"},
+    FieldCase{exact_single(0.101325266063213348388671875), 12, 8, "  0.10132527"},
+    FieldCase{exact_single(10332.3017578125), 14, 5, "   10332.30176"},
+    FieldCase{exact_single(0.001043708063662052154541015625), 12, 8, "  0.00104371"},
+    FieldCase{exact_single(1.67299687862396240234375), 11, 7, "  1.6729969"},
+    FieldCase{exact_single(0.597729742527008056640625), 10, 6, "  0.597730"},
+    FieldCase{exact_single(206.30517578125), 11, 7, "206.3051758"},
+    FieldCase{exact_single(-0.0093407295644283294677734375), 11, 7, " -0.0093407"},
+    FieldCase{exact_single(0.0625), 9, 3, "    0.062"},
+    FieldCase{exact_single(0.1875), 9, 3, "    0.188"},
+    FieldCase{exact_single(99.999603271484375), 9, 3, "  100.000"},
+    FieldCase{exact_single(-0.00039999998989515006542205810546875), 9, 3, "    0.000"},
+    FieldCase{exact_single(-0.000600000028498470783233642578125), 9, 3, "   -0.001"},
+    FieldCase{2.66e-15f, 12, 8, "  0.00000000"},
+    FieldCase{-0.0f, 9, 3, "    0.000"},
+    FieldCase{1234567.0f, 9, 3, "*********"},
+    FieldCase{5.47e23f, 11, 7, "***********"},
+    FieldCase{kNaN, 12, 8, " NaN        "},
+    FieldCase{kInfinity, 12, 8, " Infinity   "},
+    FieldCase{-kInfinity, 12, 8, " -Infinity  "},
+    FieldCase{from_bits(0x000116C2), 14, 5, "   0.00000E+00"},  // about 1e-40
+    FieldCase{from_bits(0x000116C2), 12, 8, "************"}));
+
+// Exact ties go to the even last digit; everything else rounds the exact
+// binary value, whose digits may differ from its shortest decimal form.
+INSTANTIATE_TEST_SUITE_P(Rounding, EditFixedPoint, testing::Values(
+    FieldCase{exact_single(-0.0625), 9, 3, "   -0.062"},
+    FieldCase{exact_single(0.125), 5, 2, " 0.12"},
+    FieldCase{exact_single(0.375), 5, 2, " 0.38"},
+    FieldCase{exact_single(2.5), 3, 0, " 2."},
+    FieldCase{exact_single(3.5), 3, 0, " 4."},
+    FieldCase{exact_single(-2.5), 3, 0, "-2."},
+    // 0.5 ties down to 0, and a rounded zero carries no sign.
+    FieldCase{exact_single(0.5), 3, 0, " 0."},
+    FieldCase{exact_single(-0.5), 3, 0, " 0."},
+    // 0.015f lies just below the tie its shortest form "0.015" suggests.
+    FieldCase{exact_single(0.014999999664723873138427734375), 5, 2, " 0.01"},
+    // 0.1f printed with more digits than a single carries: all exact.
+    FieldCase{exact_single(0.100000001490116119384765625), 13, 10, " 0.1000000015"},
+    FieldCase{exact_single(0.100000001490116119384765625), 29, 27, "0.100000001490116119384765625"},
+    FieldCase{0.0f, 2, 0, "0."}));
+
+// The "0" before the point is written only when there is room for it.
+INSTANTIATE_TEST_SUITE_P(LeadingZero, EditFixedPoint, testing::Values(
+    FieldCase{0.5f, 8, 7, ".5000000"},
+    FieldCase{-0.5f, 9, 7, "-.5000000"},
+    FieldCase{0.5f, 9, 7, "0.5000000"},
+    FieldCase{-0.5f, 10, 7, "-0.5000000"},
+    FieldCase{0.5f, 7, 7, "*******"},
+    FieldCase{-0.5f, 8, 7, "********"},
+    // Rounds to zero in a field it fills: neither sign nor "0".
+    FieldCase{exact_single(-0.00039999998989515006542205810546875), 4, 3, ".000"}));
+
+// Rounding up across a power of ten gains an integer digit, which may no
+// longer fit.
+INSTANTIATE_TEST_SUITE_P(PowerOfTen, EditFixedPoint, testing::Values(
+    FieldCase{exact_single(-99.999603271484375), 9, 3, " -100.000"},
+    FieldCase{exact_single(-99.999603271484375), 8, 3, "-100.000"},
+    FieldCase{exact_single(-99.999603271484375), 7, 3, "*******"},
+    FieldCase{exact_single(9.99999904632568359375), 8, 5, "10.00000"},
+    FieldCase{exact_single(9.99999904632568359375), 7, 5, "*******"},
+    FieldCase{exact_single(9.99999904632568359375), 8, 6, "9.999999"},
+    FieldCase{exact_single(0.99999988079071044921875), 5, 3, "1.000"},
+    FieldCase{exact_single(0.99999988079071044921875), 4, 3, "****"}));
+
+// The largest single has 39 integer digits.
+INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
+    FieldCase{kLargest, 48, 8, "340282346638528859811704183484516925440.00000000"},
+    FieldCase{-kLargest, 49, 8, "-340282346638528859811704183484516925440.00000000"},
+    FieldCase{kLargest, 47, 8, "***********************************************"},
+    FieldCase{kLargest, 50, 8, "  340282346638528859811704183484516925440.00000000"},
+    FieldCase{kLargest, 70, 30,
+              "340282346638528859811704183484516925440.000000000000000000000000000000"}));
+
+// Not-a-number and the infinities: left-aligned after one blank, whatever
+// the sign bit or payload of a NaN and whatever the decimals.
+INSTANTIATE_TEST_SUITE_P(NotANumberAndInfinity, EditFixedPoint, testing::Values(
+    FieldCase{from_bits(0xFFC00000), 12, 8, " NaN        "},  // sign bit set
+    FieldCase{from_bits(0x7F800001), 5, 8, " NaN "},          // signalling, payload 1
+    FieldCase{kNaN, 4, 0, " NaN"},
+    FieldCase{kNaN, 3, 0, "***"},
+    FieldCase{kInfinity, 9, 3, " Infinity"},
+    FieldCase{kInfinity, 8, 3, "********"},
+    FieldCase{-kInfinity, 10, 6, " -Infinity"},
+    FieldCase{-kInfinity, 9, 3, "*********"}));
+
+// Subnormals show zero in exponent form without sign; the smallest normal
+// value is edited in fixed form.
+INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
+    FieldCase{from_bits(0x00000001), 14, 5, "   0.00000E+00"},  // smallest
+    FieldCase{from_bits(0x80000001), 14, 5, "   0.00000E+00"},  // its negative
+    FieldCase{from_bits(0x007FFFFF), 11, 5, "0.00000E+00"},     // largest
+    FieldCase{from_bits(0x807FFFFF), 10, 5, ".00000E+00"},      // w = d + 5
+    FieldCase{from_bits(0x007FFFFF), 9, 5, "*********"},        // w < d + 5
+    FieldCase{from_bits(0x00000001), 6, 0, "0.E+00"},
+    FieldCase{from_bits(0x00000001), 5, 0, ".E+00"},
+    FieldCase{from_bits(0x00800000), 14, 5, "       0.00000"},  // smallest normal
+    FieldCase{from_bits(0x80800000), 14, 5, "       0.00000"}));
+
+}  // namespace
+}  // namespace textio
