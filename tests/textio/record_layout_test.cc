@@ -1,0 +1,162 @@
+#include "textio/record_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace textio {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<ComposedRecord> compose(std::initializer_list<LayoutItem> layout,
+                                    std::initializer_list<LayoutValue> values = {}) {
+  return compose_with_layout(Layout(layout.begin(), layout.size()),
+                             std::span<const LayoutValue>(values.begin(), values.size()));
+}
+
+// Bytes and prompt flag of each record, for whole-statement comparisons.
+std::vector<std::pair<std::string, bool>> contents(const std::vector<ComposedRecord>& records) {
+  std::vector<std::pair<std::string, bool>> out;
+  for (const ComposedRecord& r : records) out.emplace_back(r.bytes, r.prompt);
+  return out;
+}
+
+using Records = std::vector<std::pair<std::string, bool>>;
+
+// The table's column header: a "0" record of labels, then the blank line
+// that the closing record break leaves.
+constexpr LayoutItem kColumnHeader[] = {
+    Literal{"0"},
+    ColumnSkip{1},
+    Literal{"\x89\xB7\x93\x78(deg)"},  // 温度(deg)
+    ColumnSkip{8},
+    Literal{"(MPa)"},
+    ColumnSkip{7},
+    Literal{"(KG/m2 A)"},
+    ColumnSkip{6},
+    Literal{"v1(m3/Kg)"},
+    ColumnSkip{2},
+    Literal{"v2(m3/Kg)"},
+    ColumnSkip{1},
+    Literal{"(1/v2)(KG/m3)"},
+    RecordBreak{},
+};
+
+// One table row: T, P_MPa, P_kgf, v1, v2, density, two blanks apart.
+constexpr LayoutItem kRow[] = {
+    FixedPointField{9, 3},  ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
+    FixedPointField{14, 5}, ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
+    FixedPointField{11, 7}, ColumnSkip{2}, FixedPointField{10, 6},
+};
+
+TEST(ComposeWithLayout, ColumnHeaderIsItsLabelRecordAndABlankLine) {
+  const auto records = compose_with_layout(kColumnHeader, {});
+  const std::string labels =
+      "0 \x89\xB7\x93\x78(deg)        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
+  ASSERT_EQ(labels.size(), 80u);
+  EXPECT_EQ(contents(records), (Records{{labels, false}, {" ", false}}));
+  EXPECT_EQ(records.back().bytes, compose_blank_line().bytes);
+}
+
+TEST(ComposeWithLayout, RowsOfTheTable) {
+  // The values at 100 °C.
+  const LayoutValue at_100[] = {100.0f,
+                                0.101325266063213348388671875f,
+                                10332.3017578125f,
+                                0.001043708063662052154541015625f,
+                                1.67299687862396240234375f,
+                                0.597729742527008056640625f};
+  EXPECT_EQ(contents(compose_with_layout(kRow, at_100)),
+            (Records{{"  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730",
+                      false}}));
+
+  // A v2 of 1000 or more overflows its field; the fields after it go on in
+  // their own columns.
+  const LayoutValue v2_too_large[] = {-50.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 0.001f};
+  EXPECT_EQ(contents(compose_with_layout(kRow, v2_too_large)),
+            (Records{{"  -50.000    0.00000000         0.00000    0.00000000  ***********    0.001000",
+                      false}}));
+}
+
+TEST(ComposeWithLayout, RecordLengthIsTheFurthestPositionWritten) {
+  struct Case {
+    std::vector<LayoutItem> layout;
+    std::string record;
+  };
+  const Case cases[] = {
+      {{Literal{" ab"}, ColumnSkip{6}}, " ab"},                       // skip at the end
+      {{Literal{"a"}, ColumnSkip{2}, Literal{"b"}}, "a  b"},          // skip between
+      {{ColumnSkip{1}, Literal{"x"}}, " x"},                          // skip at the start
+      {{Literal{"a"}, ColumnSkip{1}, ColumnSkip{2}, Literal{"b"}}, "a   b"},
+      {{ColumnSkip{7}}, " "},                                         // nothing written
+      {{}, " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    EXPECT_EQ(contents(compose_with_layout(c.layout, {})), (Records{{c.record, false}}));
+  }
+}
+
+TEST(ComposeWithLayout, EveryRecordBreakStartsAFreshRecord) {
+  // The skip at the end of the first record neither lengthens it nor moves
+  // the start of the next one; a trailing break leaves an empty record.
+  EXPECT_EQ(contents(compose({Literal{" one"}, ColumnSkip{2}, RecordBreak{}, Literal{" two"},
+                              RecordBreak{}, RecordBreak{}})),
+            (Records{{" one", false}, {" two", false}, {" ", false}, {" ", false}}));
+}
+
+TEST(ComposeWithLayout, TextFieldCopiesAllItsBytes) {
+  // Shift-JIS double-byte characters and trailing blanks are copied as they are.
+  const std::string_view text = "\x8C\x76\x8E\x5A  ";  // 計算 and two blanks
+  EXPECT_EQ(contents(compose({Literal{"1"}, TextField{}, Literal{"|"}}, {text})),
+            (Records{{"1\x8C\x76\x8E\x5A  |"s, false}}));
+}
+
+TEST(ComposeWithLayout, NoAdvanceMarkMakesTheLastRecordAPrompt) {
+  // " 計算する最初の温度: " as a text field, as the dialog asks for T1.
+  const std::string_view first_temperature =
+      " \x8C\x76\x8E\x5A\x82\xB7\x82\xE9\x8D\xC5\x8F\x89\x82\xCC\x89\xB7\x93\x78: ";
+  ASSERT_EQ(first_temperature.size(), 21u);
+  EXPECT_EQ(contents(compose({TextField{}, NoAdvance{}}, {first_temperature})),
+            (Records{{std::string(first_temperature), true}}));
+
+  EXPECT_EQ(contents(compose({Literal{" Go? "}, NoAdvance{}})), (Records{{" Go? ", true}}));
+
+  // Wherever the mark stands, only the statement's last record is a prompt.
+  EXPECT_EQ(contents(compose({NoAdvance{}, Literal{" menu"}, RecordBreak{}, Literal{" ask: "}})),
+            (Records{{" menu", false}, {" ask: ", true}}));
+  EXPECT_EQ(contents(compose({Literal{" menu"}, RecordBreak{}, NoAdvance{}})),
+            (Records{{" menu", false}, {" ", true}}));
+
+  // Without the mark nothing is a prompt.
+  EXPECT_EQ(contents(compose({Literal{" ask: "}})), (Records{{" ask: ", false}}));
+}
+
+TEST(ComposeWithLayout, ValuesMustMatchTheFields) {
+  EXPECT_THROW(compose({FixedPointField{9, 3}, FixedPointField{9, 3}}, {1.0f}), std::invalid_argument);
+  EXPECT_THROW(compose({FixedPointField{9, 3}}, {1.0f, 2.0f}), std::invalid_argument);
+  EXPECT_THROW(compose({Literal{" x"}}, {1.0f}), std::invalid_argument);
+  EXPECT_THROW(compose({FixedPointField{9, 3}}, {std::string_view(" x")}), std::invalid_argument);
+  EXPECT_THROW(compose({TextField{}}, {1.0f}), std::invalid_argument);
+}
+
+TEST(ComposeListForm, IsOneBlankThenTheText) {
+  // "入力エラーです。"
+  const std::string_view input_error = "\x93\xFC\x97\xCD\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42";
+  EXPECT_EQ(compose_list_form(input_error).bytes, " "s + std::string(input_error));
+  EXPECT_FALSE(compose_list_form(input_error).prompt);
+  EXPECT_EQ(compose_list_form("(Ver.3.00) ").bytes, " (Ver.3.00) ");
+  EXPECT_EQ(compose_list_form("").bytes, " ");
+}
+
+TEST(ComposeBlankLine, IsOneBlank) {
+  const ComposedRecord blank = compose_blank_line();
+  EXPECT_EQ(blank.bytes, " ");
+  EXPECT_FALSE(blank.prompt);
+}
+
+}  // namespace
+}  // namespace textio
