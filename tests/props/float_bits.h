@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
+#include <sstream>
 
 namespace props_test {
 
@@ -18,9 +19,11 @@ inline ::testing::AssertionResult same_single(float actual, float expected) {
   if (bits(actual) == bits(expected)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure()
-         << std::setprecision(9) << actual << " (0x" << std::hex << bits(actual) << ") where "
-         << std::dec << expected << " (0x" << std::hex << bits(expected) << ") was expected";
+  std::ostringstream message;
+  message << std::setprecision(9) << actual << " (0x" << std::hex << bits(actual) << ") where "
+          << std::dec << expected << " (0x" << std::hex << bits(expected)
+          << ") was expected";
+  return ::testing::AssertionFailure() << message.str();
 }
 
 }  // namespace props_test
