@@ -1,0 +1,369 @@
+#include "textio/output_units.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/support/fake_platform.h"
+#include "textio/failure_catalogue.h"
+
+namespace textio {
+namespace {
+
+using testing_support::FakeRun;
+
+struct FramingCase {
+  const char* name;
+  bool owed_line_feed;
+  bool open_prompt;
+  char control;
+  std::string expected;
+  bool owed_after;
+  bool open_after;
+};
+
+class FramingTable : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(FramingTable, WritesTheBytesOfTheControlCharacter) {
+  const FramingCase& c = GetParam();
+  LineState state;
+  state.owed_line_feed = c.owed_line_feed;
+  state.open_prompt = c.open_prompt;
+  EXPECT_EQ(frame_control_record(state, c.control, "T"), c.expected);
+  EXPECT_EQ(state.owed_line_feed, c.owed_after);
+  EXPECT_EQ(state.open_prompt, c.open_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryControlCharacter, FramingTable,
+    ::testing::Values(
+        FramingCase{"blank_fresh", false, false, ' ', "T\r", true, false},
+        FramingCase{"blank_owed", true, false, ' ', "\nT\r", true, false},
+        FramingCase{"blank_after_prompt", false, true, ' ', "\nT\r", true, false},
+        FramingCase{"zero_fresh", false, false, '0', "\nT\r", true, false},
+        FramingCase{"zero_owed", true, false, '0', "\n\nT\r", true, false},
+        FramingCase{"one_fresh", false, false, '1', "\fT\r", true, false},
+        FramingCase{"one_drops_owed", true, false, '1', "\fT\r", true, false},
+        FramingCase{"plus_drops_owed", true, false, '+', "T\r", true, false},
+        FramingCase{"dollar_fresh", false, false, '$', "T", false, true},
+        FramingCase{"dollar_owed", true, false, '$', "\nT", false, true},
+        FramingCase{"nul_drops_owed", true, false, '\0', "T", false, true},
+        FramingCase{"digit_as_blank", true, false, '7', "\nT\r", true, false},
+        FramingCase{"minus_as_blank", false, false, '-', "T\r", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlainLineFraming, WritesTheWholeRecordWithCrLfAfterAnOwedLf) {
+  LineState state;
+  state.owed_line_feed = true;
+  EXPECT_EQ(frame_plain_record(state, " message"), "\n message\r\n");
+  EXPECT_FALSE(state.owed_line_feed);
+  EXPECT_EQ(frame_plain_record(state, " message"), " message\r\n");
+}
+
+// The console at the start of the dialog, as it appears when the answers
+// come from a pipe (no echo of the typed answer).
+TEST(ConsoleUnit, StartOfTheDialogOnAPipe) {
+  FakeRun run;
+  run.platform().input = "0\n";
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_list_form(console_unit(), "T");
+    write_list_form(console_unit(), "A");
+    write_blank_line(console_unit());
+    write_record(console_unit(), " P1", true);
+    settle_console_before_read();
+    write_blank_line(console_unit());
+    write_record(console_unit(), " P2", true);
+  });
+  EXPECT_FALSE(status);
+  EXPECT_EQ(run.platform().output, "T\r\nA\r\n\r\nP1\r\nP2");
+}
+
+TEST(ConsoleUnit, DefaultOutputWritesItsLeadingBlankAfterTheOwedLf) {
+  FakeRun run;
+  run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_list_form(console_unit(), "T");
+    write_list_form(default_output(), "MSG");
+    write_blank_line(console_unit());
+  });
+  EXPECT_EQ(run.platform().output, "T\r\n MSG\r\n\r");
+}
+
+TEST(ConsoleUnit, CloseWritesTheOwedLfOnlyOnceForTheSharedConsole) {
+  FakeRun run;
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON");
+    connect_unit(result_unit(), "CON");
+    write_list_form(console_unit(), "A");
+    write_list_form(result_unit(), "B");
+    close_all_units();
+  });
+  EXPECT_FALSE(status);
+  EXPECT_EQ(run.platform().output, "A\r\nB\r\n");
+}
+
+TEST(ConsoleUnit, SettlingAfterAnOpenPromptWritesNothing) {
+  FakeRun run;
+  run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_record(console_unit(), " ?", true);
+    settle_console_before_read();
+    settle_console_before_read();
+    close_all_units();
+  });
+  EXPECT_EQ(run.platform().output, "?");
+}
+
+const std::string result_path = "/home/user/tables/VAPTABV30.DOC";
+
+// Title, attribution, header with its closing empty record, two rows.
+void write_small_table() {
+  connect_unit(result_unit(), "VAPTABV30.DOC");
+  write_list_form(result_unit(), "T");
+  write_list_form(result_unit(), "A");
+  write_record(result_unit(), "0 H");
+  write_record(result_unit(), "");
+  write_record(result_unit(), " R1");
+  write_record(result_unit(), " R2");
+}
+
+TEST(DiskFile, FramesTheTableAndGetsItsLastLfAtClose) {
+  FakeRun run;
+  run.run([] {
+    write_small_table();
+    close_all_units();
+  });
+  EXPECT_EQ(run.platform().files[result_path], "T\r\nA\r\n\n H\r\n\r\nR1\r\nR2\r\n");
+  EXPECT_EQ(run.platform().closed, std::vector<std::string>{result_path});
+}
+
+TEST(DiskFile, PageBreakBytes) {
+  FakeRun run;
+  run.run([] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_record(result_unit(), " R25");
+    write_blank_line(result_unit());
+    write_record(result_unit(), "1");
+    write_list_form(result_unit(), "T");
+    write_list_form(result_unit(), "A");
+    write_record(result_unit(), " R26");
+  });
+  EXPECT_EQ(run.platform().files[result_path], "R25\r\n\r\f\r\nT\r\nA\r\nR26\r");
+}
+
+TEST(DiskFile, AnOlderLongerFileIsCutBehindTheFirstRecord) {
+  FakeRun run;
+  run.platform().files[result_path] = std::string(100, 'x');
+  run.run([] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(result_unit(), "T");
+    close_all_units();
+  });
+  EXPECT_EQ(run.platform().files[result_path], "T\r\n");
+}
+
+TEST(DiskFile, AFileNeverWrittenKeepsItsOldContent) {
+  FakeRun run;
+  run.platform().files[result_path] = "old table";
+  run.run([] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    close_all_units();
+  });
+  EXPECT_EQ(run.platform().files[result_path], "old table");
+}
+
+TEST(DiskFile, ShortWritesAreContinuedUntilTheRecordIsOut) {
+  FakeRun run;
+  run.platform().max_write = 1;
+  run.run([] {
+    write_small_table();
+    close_all_units();
+  });
+  EXPECT_EQ(run.platform().files[result_path], "T\r\nA\r\n\n H\r\n\r\nR1\r\nR2\r\n");
+}
+
+struct ConnectCase {
+  const char* name;
+  const char* destination;
+  int open_error;           // errno of the read/write open (0: none)
+  int read_only_error;      // errno of the read-only open (0: succeeds)
+  FailureNumber expected;
+  const char* unit_name;
+  bool system_text;
+};
+
+class ConnectFailures : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(ConnectFailures, MapTheSystemErrorToItsNumber) {
+  const ConnectCase& c = GetParam();
+  FakeRun run;
+  const std::string path = std::string(c.destination) == "PRN" ? "/dev/lp0" : result_path;
+  if (c.open_error != 0) run.platform().open_errors[path] = c.open_error;
+  if (c.read_only_error != 0) run.platform().read_only_open_errors[path] = c.read_only_error;
+  const auto status = run.run([&] { connect_unit(result_unit(), c.destination); });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, failure_code(c.expected));
+  std::string expected_line = "vaptab: severe (" + std::to_string(static_cast<int>(c.expected)) + "): ";
+  std::string text(catalogue_text(c.expected));
+  text.replace(text.find("%d"), 2, "6");
+  text.replace(text.find("%s"), 2, c.unit_name);
+  expected_line += text + "\r\n";
+  std::string expected_report = c.system_text ? "vaptab: " + std::string(std::strerror(c.open_error)) + "\r\n" : "";
+  expected_report += expected_line;
+  EXPECT_EQ(run.platform().errors.substr(0, expected_report.size()), expected_report);
+  EXPECT_FALSE(result_unit().connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrnoGroups, ConnectFailures,
+    ::testing::Values(
+        ConnectCase{"read_only_fails_too", "VAPTABV30.DOC", EACCES, ENOENT, FailureNumber::access_denied,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"not_found", "VAPTABV30.DOC", ENOENT, 0, FailureNumber::file_not_found,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"not_a_directory", "VAPTABV30.DOC", ENOTDIR, 0, FailureNumber::file_not_found,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"no_device", "VAPTABV30.DOC", ENXIO, 0, FailureNumber::no_such_device,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"name_too_long", "VAPTABV30.DOC", ENAMETOOLONG, 0, FailureNumber::file_name_error,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"too_many_files", "VAPTABV30.DOC", EMFILE, 0, FailureNumber::open_failure,
+                    "/home/user/tables/VAPTABV30.DOC", false},
+        ConnectCase{"is_a_directory", "VAPTABV30.DOC", EISDIR, 0, FailureNumber::open_failure,
+                    "/home/user/tables/VAPTABV30.DOC", true},
+        ConnectCase{"disk_full", "VAPTABV30.DOC", ENOSPC, 0, FailureNumber::open_failure,
+                    "/home/user/tables/VAPTABV30.DOC", true},
+        ConnectCase{"printer_missing", "PRN", ENOENT, 0, FailureNumber::file_not_found, "PRN", false},
+        ConnectCase{"printer_no_device", "PRN", ENODEV, 0, FailureNumber::no_such_device, "PRN", false},
+        ConnectCase{"printer_refused", "PRN", EACCES, 0, FailureNumber::access_denied, "PRN", false},
+        ConnectCase{"printer_io_error", "PRN", EIO, 0, FailureNumber::open_failure, "PRN", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiskFile, AReadOnlyFileFailsAtItsFirstRecordAndKeepsItsContent) {
+  FakeRun run;
+  run.platform().files[result_path] = "old table";
+  run.platform().open_errors[result_path] = EACCES;
+  const auto status = run.run([] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(result_unit(), "T");
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 47);
+  EXPECT_EQ(run.platform().errors.substr(0, 91),
+            "vaptab: severe (47): write to READONLY file, unit 6, file /home/user/tables/VAPTABV30.DOC\r\n");
+  EXPECT_EQ(run.platform().files[result_path], "old table");
+}
+
+TEST(Printer, RecordsGoStraightToTheDeviceAsTheyAreWritten) {
+  FakeRun run;
+  run.platform().files["/dev/lp0"] = "";
+  run.run([&] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), "T");
+    EXPECT_EQ(run.platform().files["/dev/lp0"], "T\r");
+    write_list_form(result_unit(), "A");
+    EXPECT_EQ(run.platform().files["/dev/lp0"], "T\r\nA\r");
+  });
+}
+
+TEST(Printer, AMissingDeviceIsNotCreated) {
+  FakeRun run;
+  const auto status = run.run([] { connect_unit(result_unit(), "PRN"); });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 29);
+  EXPECT_EQ(run.platform().files.count("/dev/lp0"), 0u);
+}
+
+struct WriteFailureCase {
+  const char* name;
+  int error;
+};
+
+class RefusedWrites : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(RefusedWrites, EndWithNumber38AndKeepTheRecordsWrittenBefore) {
+  FakeRun run;
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 3, GetParam().error};
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_list_form(console_unit(), "AB");
+    write_list_form(console_unit(), "CD");
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 38);
+  EXPECT_EQ(run.platform().output, "AB\r");
+  const std::string expected = "vaptab: " + std::string(std::strerror(GetParam().error)) +
+                               "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n";
+  EXPECT_EQ(run.platform().errors.substr(0, expected.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrnoGroups, RefusedWrites,
+                         ::testing::Values(WriteFailureCase{"disk_full", ENOSPC}, WriteFailureCase{"io", EIO},
+                                           WriteFailureCase{"broken_pipe", EPIPE},
+                                           WriteFailureCase{"closed", EBADF}, WriteFailureCase{"too_big", EFBIG},
+                                           WriteFailureCase{"quota", EDQUOT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Closing, AFailingOwedLfIsACloseErrorThatEndsAtOnce) {
+  FakeRun run;
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 2, ENOSPC};
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON");
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(console_unit(), "A");
+    write_list_form(result_unit(), "R");
+    close_all_units();
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 28);
+  EXPECT_EQ(run.platform().errors.substr(0, 57),
+            "vaptab: severe (28): CLOSE error, unit 0, file CON\r\nImage");
+  // The result file, later in the closing order, is left as the end leaves it.
+  EXPECT_EQ(run.platform().files[result_path], "R\r");
+  EXPECT_TRUE(run.platform().closed.empty());
+}
+
+TEST(Closing, AFailingFileCloseIsACloseError) {
+  FakeRun run;
+  run.platform().close_errors[result_path] = EIO;
+  const auto status = run.run([] {
+    write_small_table();
+    close_all_units();
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 28);
+}
+
+TEST(Closing, ADestinationWhoseWriteWasRefusedGetsNoLfAtClose) {
+  FakeRun run;
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 3, EPIPE};
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_list_form(console_unit(), "AB");
+    write_list_form(console_unit(), "CD");
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 38);  // not turned into a close error
+}
+
+TEST(ControlEventClosing, SkipsADestinationThatIsBusy) {
+  FakeRun run;
+  run.run([] {
+    connect_unit(console_unit(), "CON");
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(console_unit(), "A");
+    write_list_form(result_unit(), "R");
+  });
+  // The control-event thread finds the file free and the console busy.
+  run.platform().output.clear();
+  close_idle_units();
+  EXPECT_EQ(run.platform().files[result_path], "R\r\n");
+  EXPECT_EQ(run.platform().output, "\n");
+  // Once closed by the handler, a further record of the program waits for the end.
+  EXPECT_THROW(write_list_form(console_unit(), "B"), testing_support::ThreadParked);
+}
+
+}  // namespace
+}  // namespace textio
