@@ -1,0 +1,227 @@
+#include "props/saturated_vapour_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unistd.h>
+
+#include "props/saturation_pressure.h"
+#include "tests/props/float_bits.h"
+#include "tests/props/shared_with_child.h"
+
+namespace {
+
+using props::saturated_vapour_volume;
+using props_test::same_single;
+
+TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
+  namespace c = props::region2;
+  EXPECT_EQ(static_cast<double>(c::T0), 273.149993896484375);
+  EXPECT_TRUE(same_single(c::T0, 273.15f));
+  EXPECT_TRUE(same_single(c::boundary_exponent, 10.0f));
+  // Tc and pc are the singles nearest to 647.3 and 22.12, held as doubles.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::Tc),
+            std::bit_cast<std::uint64_t>(static_cast<double>(647.3f)));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::pc),
+            std::bit_cast<std::uint64_t>(static_cast<double>(22.12f)));
+
+  struct Case {
+    const char* symbol;
+    double stored;
+    double published;
+  };
+  const Case cases[] = {
+      {"Tc", c::Tc, 647.29998779296875},     {"pc", c::pc, 22.1200008392333984375},
+      {"I1", c::I1, 4.260321148},            {"b", c::b, 0.7633333333},
+      {"B11", c::B11, 0.06670375918},        {"B12", c::B12, 1.388983801},
+      {"B21", c::B21, 0.08390104328},        {"B22", c::B22, 0.02614670893},
+      {"B23", c::B23, -0.03373439453},       {"B31", c::B31, 0.4520918904},
+      {"B32", c::B32, 0.1069036614},         {"B41", c::B41, -0.5975336707},
+      {"B42", c::B42, -0.08847535804},       {"B51", c::B51, 0.5958051609},
+      {"B52", c::B52, -0.5159303373},        {"B53", c::B53, 0.2075021122},
+      {"B61", c::B61, 0.1190610271},         {"B62", c::B62, -0.09867174132},
+      {"b61", c::b61, 0.4006073948},         {"B71", c::B71, 0.1683998803},
+      {"B72", c::B72, -0.05809438001},       {"b71", c::b71, 0.08636081627},
+      {"B81", c::B81, 0.006552390126},       {"B82", c::B82, 0.0005710218649},
+      {"b81", c::b81, -0.8532322921},        {"b82", c::b82, 0.3460208861},
+      {"B90", c::B90, 193.6587558},          {"B91", c::B91, -1388.522425},
+      {"B92", c::B92, 4126.607219},          {"B93", c::B93, -6508.211677},
+      {"B94", c::B94, 5745.984054},          {"B95", c::B95, -2693.088365},
+      {"B96", c::B96, 523.5718623},          {"L0", c::L0, 15.74373327},
+      {"L1", c::L1, -34.17061978},           {"L2", c::L2, 19.31380707},
+      {"vc", c::vc, 0.00317},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.symbol);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(k.stored), std::bit_cast<std::uint64_t>(k.published));
+  }
+}
+
+// One table row's pressure and vapour volume.
+float v2_at(float T) {
+  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+  props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+  float v2 = -1.0f;
+  saturated_vapour_volume(T, P_MPa, v2);
+  return v2;
+}
+
+TEST(SaturatedVapourVolume, ResultsWithTheSaturationPressure) {
+  struct Case {
+    float T;
+    float v2;
+  };
+  const Case cases[] = {
+      {-50.0f, 15999.883f},
+      {0.0f, 206.30518f},
+      {20.0f, 57.83833f},
+      {100.0f, 1.6729969f},
+      {150.0f, 0.39244723f},
+      {200.0f, 0.12716006f},
+      {300.0f, 0.021648718f},
+      {350.0f, 0.008799105f},
+      {374.0f, 0.005015296f},
+      {400.0f, 0.0027593586f},
+      {500.0f, -0.00934073f},
+      {1000.0f, 5.471654e+23f},
+      {1180.0f, 3.0091616e+38f},
+      {1181.0f, std::numeric_limits<float>::infinity()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "T = " << c.T);
+    EXPECT_TRUE(same_single(v2_at(c.T), c.v2));
+  }
+}
+
+TEST(SaturatedVapourVolume, InfinitePressureGivesNaNWithoutAReport) {
+  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+  props::saturation_pressure(3000.0f, P_bar, P_MPa, P_kgf);
+  ASSERT_TRUE(std::isinf(P_MPa));
+  float v2 = 0.0f;
+  saturated_vapour_volume(3000.0f, P_MPa, v2);
+  EXPECT_TRUE(std::isnan(v2)) << v2;
+}
+
+enum class Outcome {
+  unspecified,         // no report; the value is not pinned down
+  finite_nonnegative,  // an ordinary result
+  negative,            // meaningless above the critical point, but finite
+  infinite,            // χ·vc beyond the single range
+  nan,                 // the pressure is +infinity
+  pressure_fails,      // the pressure routine already ends the run
+  log_fails,           // r narrows to 0
+  exp_fails,           // r^10 beyond the largest double
+};
+
+struct Range {
+  int first;
+  int last;
+  Outcome outcome;
+};
+
+// Every whole degree for which the pressure routine delivers a pressure.
+const Range whole_degree_ranges[] = {
+    {-999, -390, Outcome::unspecified},
+    {-389, -369, Outcome::exp_fails},
+    {-368, -283, Outcome::nan},
+    {-282, -274, Outcome::pressure_fails},
+    {-273, -220, Outcome::log_fails},
+    {-219, -214, Outcome::unspecified},  // P_MPa is subnormal
+    {-213, 475, Outcome::finite_nonnegative},
+    {476, 544, Outcome::negative},
+    {545, 587, Outcome::finite_nonnegative},
+    {588, 747, Outcome::negative},
+    {748, 1180, Outcome::finite_nonnegative},
+    {1181, 2712, Outcome::infinite},
+    {2713, 2854, Outcome::exp_fails},
+    {2855, 7653, Outcome::nan},
+};
+
+TEST(SaturatedVapourVolume, WholeDegreeSweepWithTheSaturationPressure) {
+  const Range* range = whole_degree_ranges;
+  const Range* const end = std::end(whole_degree_ranges);
+  for (int t = -999; t <= 7653; ++t) {
+    if (t > range->last) ++range;
+    ASSERT_NE(range, end);
+    ASSERT_GE(t, range->first) << "ranges leave out " << t;
+    SCOPED_TRACE(testing::Message() << "T = " << t);
+    switch (range->outcome) {
+      case Outcome::pressure_fails:
+      case Outcome::log_fails:
+      case Outcome::exp_fails:
+        continue;  // range ends are death tests below
+      default:
+        break;
+    }
+    const float v2 = v2_at(static_cast<float>(t));
+    switch (range->outcome) {
+      case Outcome::finite_nonnegative:
+        EXPECT_TRUE(std::isfinite(v2) && v2 >= 0.0f) << v2;
+        break;
+      case Outcome::negative:
+        EXPECT_TRUE(std::isfinite(v2) && v2 < 0.0f) << v2;
+        break;
+      case Outcome::infinite:
+        EXPECT_TRUE(same_single(v2, std::numeric_limits<float>::infinity()));
+        break;
+      case Outcome::nan:
+        EXPECT_TRUE(std::isnan(v2)) << v2;
+        break;
+      default:
+        break;  // reaching here without a report is the check
+    }
+  }
+  EXPECT_EQ(range, end - 1);
+}
+
+const char log_sing_report[] = "^\r\nrun-time error M6202: MATH\r\n- log: SING error\r\n";
+const char exp_overflow_report[] = "^\r\nrun-time error M6203: MATH\r\n- exp: OVERFLOW error\r\n";
+
+TEST(SaturatedVapourVolumeDeathTest, FailingRangesEndTheRunAtTheirEnds) {
+  for (const Range& range : whole_degree_ranges) {
+    const char* report = range.outcome == Outcome::log_fails   ? log_sing_report
+                         : range.outcome == Outcome::exp_fails ? exp_overflow_report
+                                                               : nullptr;
+    if (report == nullptr) continue;
+    for (int t : {range.first, range.last}) {
+      SCOPED_TRACE(testing::Message() << "T = " << t);
+      EXPECT_EXIT(v2_at(static_cast<float>(t)), testing::ExitedWithCode(3), report);
+    }
+  }
+}
+
+TEST(SaturatedVapourVolumeDeathTest, ZeroPressureAndHugeRatioInsideTheRanges) {
+  // At -250 °C the pressure is 0; at 2800 °C r^10 is beyond the double range.
+  EXPECT_EXIT(v2_at(-250.0f), testing::ExitedWithCode(3), log_sing_report);
+  EXPECT_EXIT(v2_at(2800.0f), testing::ExitedWithCode(3), exp_overflow_report);
+}
+
+constexpr float sentinel = -12345.0f;
+
+TEST(SaturatedVapourVolumeDeathTest, FailingCallWritesNoVolume) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the mapping
+  props_test::SharedWithChild<float> v2;
+  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+
+  // The mapping carries the child's writes back to this process.
+  props::saturation_pressure(100.0f, P_bar, P_MPa, P_kgf);
+  *v2 = sentinel;
+  EXPECT_EXIT(
+      {
+        saturated_vapour_volume(100.0f, P_MPa, *v2);
+        _exit(3);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_TRUE(same_single(*v2, 1.6729969f));
+
+  props::saturation_pressure(-250.0f, P_bar, P_MPa, P_kgf);
+  ASSERT_EQ(P_MPa, 0.0f);
+  *v2 = sentinel;
+  EXPECT_EXIT(saturated_vapour_volume(-250.0f, P_MPa, *v2), testing::ExitedWithCode(3),
+              log_sing_report);
+  EXPECT_TRUE(same_single(*v2, sentinel));
+}
+
+}  // namespace
