@@ -28,11 +28,28 @@ std::string base_name(const char* path) {
   return slash != nullptr ? std::string(slash + 1) : std::string(path);
 }
 
-std::string demangled(const char* name) {
+// The routine's qualified name without its parameter list.
+std::string routine_name(const char* name) {
   if (name == nullptr) return {};
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  return status == 0 && plain ? std::string(plain.get()) : std::string(name);
+  std::string routine = status == 0 && plain ? std::string(plain.get()) : std::string(name);
+  int depth = 0;
+  for (std::size_t i = 0; i < routine.size(); ++i) {
+    if (routine[i] == '<') ++depth;
+    if (routine[i] == '>') --depth;
+    if (routine[i] == '(' && depth == 0 && i > 0) {
+      routine.resize(i);
+      break;
+    }
+  }
+  return routine;
+}
+
+// Sources of the reporting machinery, whose frames open every traceback
+// and are left out of it.
+bool is_report_machinery(const std::string& source) {
+  return source == "run_ending.cc" || source == "posix_platform.cc";
 }
 
 sigset_t control_signals() {
@@ -54,6 +71,7 @@ void ignore_backtrace_error(void*, const char*, int) {}
 
 int collect_frame(void* data, std::uintptr_t pc, const char* filename, int lineno, const char* function) {
   auto* collector = static_cast<FrameCollector*>(data);
+  if (pc == static_cast<std::uintptr_t>(-1)) return 0;  // the end-of-stack marker
   CallFrame frame;
   frame.pc = pc;
   Dl_info info{};
@@ -64,11 +82,11 @@ int collect_frame(void* data, std::uintptr_t pc, const char* filename, int linen
     frame.pc = pc - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
     if (function == nullptr) function = info.dli_sname;
   }
-  frame.routine = demangled(function);
+  frame.routine = routine_name(function);
   frame.line = lineno;
   frame.source = base_name(filename);
   // The platform's own frames are not part of the failing statement.
-  if (collector->frames->empty() && frame.routine.rfind("textio::PosixPlatform::", 0) == 0) return 0;
+  if (collector->frames->empty() && is_report_machinery(frame.source)) return 0;
   collector->frames->push_back(std::move(frame));
   return static_cast<int>(collector->frames->size()) >= collector->limit ? 1 : 0;
 }

@@ -1,0 +1,144 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments,
+                             bool as_nobody) {
+  std::vector<std::string> words;
+  if (as_nobody && ::geteuid() == 0) {
+    words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
+                      const ChildOptions& options) {
+  int input[2], output[2], errors[2];
+  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
+    fail("pipe");
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    ::dup2(input[0], 0);
+    if (options.close_output) {
+      ::close(1);
+    } else if (options.output_path) {
+      const int fd = ::open(options.output_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) ::_exit(125);
+      ::dup2(fd, 1);
+    } else {
+      ::dup2(output[1], 1);
+    }
+    ::dup2(errors[1], 2);
+    // The child starts with the default signal dispositions and mask.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    exec_child(program, arguments, options.as_nobody);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  ::close(errors[1]);
+  if (options.input) {
+    std::string_view rest = *options.input;
+    ::signal(SIGPIPE, SIG_IGN);
+    while (!rest.empty()) {
+      const ssize_t n = ::write(input[1], rest.data(), rest.size());
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  if (!options.keep_input_open) ::close(input[1]);
+
+  ChildResult result;
+  bool handled = !options.on_output;
+  pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+  int open_streams = 2;
+  while (open_streams > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      fail("poll");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_streams;
+        continue;
+      }
+      (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
+      if (i == 0 && !handled) handled = options.on_output(pid, result.output);
+    }
+  }
+  if (options.keep_input_open) ::close(input[1]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) fail("waitpid");
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vaptab-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  path_ = pattern;
+  ::chmod(path_.c_str(), 0777);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::string& path, const std::string& content, unsigned mode) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+  }
+  ::chmod(path.c_str(), mode);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,160 @@
+// The text layer on real devices, files and signals, through a small driver.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+using testing_support::ChildOptions;
+using testing_support::ChildResult;
+using testing_support::read_file;
+using testing_support::run_child;
+using testing_support::TemporaryDirectory;
+
+ChildResult run_driver(const std::string& mode, ChildOptions options) {
+  return run_child(TEXTIO_DRIVER, {mode}, options);
+}
+
+// The report line that follows the optional system text line.
+std::string report_of(const ChildResult& result) {
+  return result.errors.substr(0, result.errors.find("Image "));
+}
+
+TEST(RealConsole, RecordsAndTheOwedLfAtClose) {
+  const ChildResult result = run_driver("console", {});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, "title\r\nlast\r\n");
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST(RealConsole, StandardOutputOnDevFullIsNumber38) {
+  ChildOptions options;
+  options.output_path = "/dev/full";
+  const ChildResult result = run_driver("console", options);
+  EXPECT_EQ(result.exit_status, 38);
+  EXPECT_EQ(report_of(result), "vaptab: " + std::string(std::strerror(ENOSPC)) +
+                                   "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n");
+}
+
+TEST(RealConsole, ClosedStandardOutputIsNumber38) {
+  ChildOptions options;
+  options.close_output = true;
+  const ChildResult result = run_driver("console", options);
+  EXPECT_EQ(result.exit_status, 38);
+  EXPECT_EQ(report_of(result), "vaptab: " + std::string(std::strerror(EBADF)) +
+                                   "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n");
+}
+
+TEST(RealConsole, TheTracebackNamesTheFailingRoutine) {
+  ChildOptions options;
+  options.output_path = "/dev/full";
+  const ChildResult result = run_driver("console", options);
+  const auto table = result.errors.find("Image              PC        Routine            Line        Source");
+  ASSERT_NE(table, std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("main", table), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("textio_driver.cc", table), std::string::npos) << result.errors;
+}
+
+TEST(RealKeyboard, ReadsAPipedAnswer) {
+  ChildOptions options;
+  options.input = "  42\n";
+  const ChildResult result = run_driver("read", options);
+  EXPECT_EQ(result.exit_status, 0);
+  // Nothing is owed after the prompt, and a pipe does not echo the answer.
+  EXPECT_EQ(result.output, "title\r\nanswer: 42\r\n");
+}
+
+TEST(RealKeyboard, AClosedStandardInputIsTheEndOfInput) {
+  ChildOptions options;
+  options.input = "";
+  const ChildResult result = run_driver("read", options);
+  EXPECT_EQ(result.exit_status, 24);
+  EXPECT_EQ(report_of(result), "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n");
+}
+
+TEST(RealFile, ADirectoryInPlaceOfTheFileIsAnOpenFailure) {
+  TemporaryDirectory directory;
+  ASSERT_EQ(::mkdir(directory.file("VAPTABV30.DOC").c_str(), 0755), 0);
+  ChildOptions options;
+  options.directory = directory.path();
+  const ChildResult result = run_driver("file", options);
+  EXPECT_EQ(result.exit_status, 30);
+  EXPECT_EQ(report_of(result), "vaptab: " + std::string(std::strerror(EISDIR)) +
+                                   "\r\nvaptab: severe (30): open failure, unit 6, file " +
+                                   directory.file("VAPTABV30.DOC") + "\r\n");
+}
+
+TEST(RealFile, AReadOnlyFileFailsAtTheFirstRecordAndKeepsItsContent) {
+  TemporaryDirectory directory;
+  testing_support::write_file(directory.file("VAPTABV30.DOC"), "old table\r\n", 0444);
+  ChildOptions options;
+  options.directory = directory.path();
+  options.as_nobody = true;  // permissions do not bite for root
+  const ChildResult result = run_driver("file", options);
+  EXPECT_EQ(result.exit_status, 47);
+  EXPECT_EQ(report_of(result), "vaptab: severe (47): write to READONLY file, unit 6, file " +
+                                   directory.file("VAPTABV30.DOC") + "\r\n");
+  EXPECT_EQ(read_file(directory.file("VAPTABV30.DOC")), "old table\r\n");
+}
+
+TEST(RealFile, AnUnwritableDirectoryIsAccessDenied) {
+  TemporaryDirectory directory;
+  ::chmod(directory.path().c_str(), 0555);
+  ChildOptions options;
+  options.directory = directory.path();
+  options.as_nobody = true;
+  const ChildResult result = run_driver("file", options);
+  ::chmod(directory.path().c_str(), 0777);
+  EXPECT_EQ(result.exit_status, 9);
+  EXPECT_EQ(report_of(result), "vaptab: severe (9): permission to access file denied, unit 6, file " +
+                                   directory.file("VAPTABV30.DOC") + "\r\n");
+}
+
+TEST(RealFile, ReplacesAnOlderLongerFile) {
+  TemporaryDirectory directory;
+  testing_support::write_file(directory.file("VAPTABV30.DOC"), std::string(1000, 'x'));
+  ChildOptions options;
+  options.directory = directory.path();
+  const ChildResult result = run_driver("file", options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(read_file(directory.file("VAPTABV30.DOC")), "row 1\r\nrow 2\r\n");
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  int status;
+  const char* event;
+};
+
+class SignalWhileReading : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalWhileReading, ReportsClosesAndEndsWithTheEventStatus) {
+  const SignalCase& c = GetParam();
+  ChildOptions options;
+  options.input = "";
+  options.keep_input_open = true;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.find("answer: ") == std::string::npos) return false;
+    ::kill(pid, c.signal);
+    return true;
+  };
+  const ChildResult result = run_driver("read", options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, c.status);
+  EXPECT_EQ(result.errors, std::string("vaptab: error (200): program aborting due to ") + c.event + " event\r\n");
+  // The prompt's line was open: nothing is owed, so nothing follows it.
+  EXPECT_EQ(result.output, "title\r\nanswer: ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, SignalWhileReading,
+                         ::testing::Values(SignalCase{"interrupt", SIGINT, 130, "control-C"},
+                                           SignalCase{"quit", SIGQUIT, 1, "control-BREAK"},
+                                           SignalCase{"hangup", SIGHUP, 2, "window-CLOSE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
