@@ -27,7 +27,7 @@ test-sanitize:
 test-tsan:
 	cmake -S . -B $(BUILD)-tsan -DVAPTAB_TSAN=ON >/dev/null
 	cmake --build $(BUILD)-tsan -j $(JOBS)
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) -L threads
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS)
 
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVAPTAB_BENCH=ON >/dev/null
