@@ -1,0 +1,140 @@
+// Cost of one table row: the three property routines in table order and the
+// density, over 0 to 370 °C in steps of 10. Beside it the same equations in
+// plain double precision with no roundings to single, to show what the
+// fixed roundings and the checked math functions cost.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "props/narrowed.h"
+#include "props/saturated_liquid_volume.h"
+#include "props/saturated_vapour_volume.h"
+#include "props/saturation_pressure.h"
+
+namespace {
+
+constexpr int first_T = 0;
+constexpr int last_T = 370;
+constexpr int step = 10;
+constexpr int rows_per_table = (last_T - first_T) / step + 1;
+
+void BM_TableRows(benchmark::State& state) {
+  for (auto _ : state) {
+    props::LiquidVolumeState liquid;
+    for (int t = first_T; t <= last_T; t += step) {
+      const float T = static_cast<float>(t);
+      float P_bar, P_MPa, P_kgf, v1, v2;
+      props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+      props::saturated_liquid_volume(liquid, T, P_MPa, v1);
+      props::saturated_vapour_volume(T, P_MPa, v2);
+      const float density = props::narrowed(1.0 / static_cast<double>(v2));
+      benchmark::DoNotOptimize(P_MPa);
+      benchmark::DoNotOptimize(P_kgf);
+      benchmark::DoNotOptimize(v1);
+      benchmark::DoNotOptimize(density);
+    }
+  }
+  state.counters["per_row"] = benchmark::Counter(
+      rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TableRows);
+
+// ---- The same equations in double precision throughout. ----
+
+// The stored constants, widened; every intermediate stays a double.
+constexpr double wide(float x) { return static_cast<double>(x); }
+
+void plain_pressure(double T, double& P_MPa, double& P_kgf) {
+  using namespace props::saturation_line;
+  const double theta = (T + wide(T0)) / wide(Tc);
+  const double u = 1.0 - theta;
+  const double u2 = u * u, u3 = u2 * u, u4 = u3 * u, u5 = u4 * u;
+  const double N = (((k1 * u + k2 * u2) + k3 * u3) + k4 * u4) + k5 * u5;
+  const double D = ((1.0 + k6 * u) + k7 * u2) * theta;
+  const double p = std::exp(N / D - u / (k8 * u2 + k9)) * pc;
+  P_MPa = p * 0.1;
+  P_kgf = (p / 0.980665) * 10000.0;
+}
+
+double plain_liquid_volume(double& retained_z, double T, double P_MPa) {
+  using namespace props::subregion1;
+  const double theta = (T + wide(T0)) / wide(Tc);
+  const double beta = P_MPa / wide(pc);
+  const double beta2 = beta * beta, beta3 = beta2 * beta;
+  const double theta2 = theta * theta;
+  const double theta6 = (theta2 * theta2) * theta2;
+  const double theta11 = ((theta2 * theta6) * theta2) * theta;
+  const double theta18 = (theta6 * theta6) * theta6;
+  const double theta19 = theta * theta18;
+  const double theta20 = theta * theta19;
+  const double d = std::fabs(wide(a6) - theta);
+  const double d10 = d > 0.0 ? std::exp(10.0 * std::log(d)) : 0.0;
+  const double q = std::exp(4.0 * std::log(beta + wide(a10)));
+  const double Y = (1.0 - wide(a1) * theta2) - wide(a2) / theta6;
+  const double S = wide(two_a5) * beta + ((wide(a3) * Y) * Y - wide(two_a4) * theta);
+  if (!(S < radicand_threshold)) retained_z = std::sqrt(S) + Y;
+  const double Z = retained_z;
+  const double F = std::exp(std::log(Z) * wide(minus_5_over_17)) * wide(A11_a5);
+  const double B = (((theta * wide(A13) - wide(minus_A12)) + wide(A14) * theta2) +
+                    wide(A15) * d10) +
+                   wide(A16) / (theta19 + wide(a7));
+  const double G = -(((wide(A17) + wide(two_A18) * beta) + wide(three_A19) * beta2) *
+                     (1.0 / (theta11 + wide(a8))));
+  const double H = -((wide(a11) - 3.0 / q) * ((wide(A20) * theta18) * (theta2 + wide(a9))));
+  const double I = ((wide(a12) - theta) * wide(three_A21)) * beta2 +
+                   ((wide(A22) / theta20) * 4.0) * beta3;
+  return ((((F + B) + G) + H) + I) * wide(vc);
+}
+
+double plain_vapour_volume(double T, double P_MPa) {
+  using namespace props::region2;
+  const double theta = (T + wide(T0)) / Tc;
+  const double beta = P_MPa / pc;
+  const double R = (theta * I1) / beta;
+  const double X = std::exp((1.0 - theta) * b);
+  const double X2 = X * X, X3 = X * X2, X4 = X * X3, X5 = X * X4, X6 = X * X5;
+  const double X10 = X4 * X6, X11 = X * X10, X12 = X * X11, X13 = X * X12, X14 = X * X13;
+  const double X18 = X4 * X14, X19 = X * X18, X24 = X5 * X19, X25 = X * X24;
+  const double X27 = X2 * X25, X28 = X * X27, X32 = X4 * X28, X54 = (X25 * X25) * X4;
+  const double beta2 = beta * beta, beta3 = beta * beta2, beta4 = beta * beta3;
+  const double T1 = B11 * X13 + B12 * X3;
+  const double T2 = ((B21 * X18 + B22 * X2) + B23 * X) * (2.0 * beta);
+  const double T3 = (B31 * X18 + B32 * X10) * (3.0 * beta2);
+  const double T4 = (B41 * X25 + B42 * X14) * (4.0 * beta3);
+  const double T5 = ((B51 * X32 + B52 * X28) + B53 * X24) * (5.0 * beta4);
+  const double D6 = b61 * X14 + 1.0 / beta4;
+  const double T6 = (((1.0 / (beta3 * beta2)) * 4.0) * (B61 * X12 + B62 * X11)) / (D6 * D6);
+  const double D7 = b71 * X19 + 1.0 / (beta3 * beta2);
+  const double T7 = (((1.0 / (beta2 * beta4)) * 5.0) * (B71 * X24 + B72 * X18)) / (D7 * D7);
+  const double D8 = (b82 * X27 + b81 * X54) + 1.0 / (beta2 * beta4);
+  const double T8 =
+      (((1.0 / (beta * (beta2 * beta4))) * 6.0) * (B81 * X24 + B82 * X14)) / (D8 * D8);
+  const double beta_L = (theta * theta) * L2 + (theta * L1 + L0);
+  const double r = beta / beta_L;
+  const double Q = (((((B90 + B91 * X) + B92 * X2) + B93 * X3) + B94 * X4) + B95 * X5) + B96 * X6;
+  const double L = (std::exp(std::log(r) * 10.0) * 11.0) * Q;
+  return ((((R - ((((T1 + T2) + T3) + T4) + T5)) - ((T6 + T7) + T8)) + L)) * vc;
+}
+
+void BM_TableRowsPlainDouble(benchmark::State& state) {
+  for (auto _ : state) {
+    double retained_z = 0.0;
+    for (int t = first_T; t <= last_T; t += step) {
+      const double T = t;
+      double P_MPa, P_kgf;
+      plain_pressure(T, P_MPa, P_kgf);
+      const double v1 = plain_liquid_volume(retained_z, T, P_MPa);
+      const double v2 = plain_vapour_volume(T, P_MPa);
+      const double density = 1.0 / v2;
+      benchmark::DoNotOptimize(P_MPa);
+      benchmark::DoNotOptimize(P_kgf);
+      benchmark::DoNotOptimize(v1);
+      benchmark::DoNotOptimize(density);
+    }
+  }
+  state.counters["per_row"] = benchmark::Counter(
+      rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TableRowsPlainDouble);
+
+}  // namespace
