@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-plain test-sanitize test-tsan bench install clean
+.PHONY: all build run test test-plain test-sanitize test-tsan test-fuzz bench install clean
 
 all: build
 
@@ -14,7 +14,8 @@ build:
 run: build
 	@./$(BUILD)/app/vaptab
 
-test: test-plain test-sanitize test-tsan
+test: test-plain test-sanitize test-tsan test-fuzz
+FUZZ_SECONDS ?= 60
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -29,6 +30,23 @@ test-tsan:
 	cmake --build $(BUILD)-tsan -j $(JOBS)
 	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS)
 
+# Each libFuzzer target runs for FUZZ_SECONDS on a copy of its seed corpus;
+# a crash, leak, timeout or memory blow-up fails the run.
+test-fuzz:
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVAPTAB_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@set -e; for target in $$(ls fuzz/corpus); do \
+	  fuzzer=$(BUILD)-fuzz/fuzz/$${target}_fuzzer; test -x $$fuzzer || continue; \
+	  rm -rf $(BUILD)-fuzz/corpus-$$target; cp -r fuzz/corpus/$$target $(BUILD)-fuzz/corpus-$$target; \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  if ! $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=1024 -timeout=20 \
+	      -artifact_prefix=$(BUILD)-fuzz/$$target- -print_final_stats=1 \
+	      $(BUILD)-fuzz/corpus-$$target > $(BUILD)-fuzz/$$target.log 2>&1; then \
+	    tail -40 $(BUILD)-fuzz/$$target.log; exit 1; \
+	  fi; \
+	  grep -E '^stat::number_of_executed_units' $(BUILD)-fuzz/$$target.log; \
+	done
+
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVAPTAB_BENCH=ON >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -37,4 +55,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-bench

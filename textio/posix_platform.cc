@@ -22,6 +22,16 @@
 namespace textio {
 namespace {
 
+sigset_t control_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+#if VAPTAB_HAVE_LIBBACKTRACE
 std::string base_name(const char* path) {
   if (path == nullptr || *path == '\0') return {};
   const char* slash = std::strrchr(path, '/');
@@ -52,16 +62,6 @@ bool is_report_machinery(const std::string& source) {
   return source == "run_ending.cc" || source == "posix_platform.cc";
 }
 
-sigset_t control_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
-
-#if VAPTAB_HAVE_LIBBACKTRACE
 struct FrameCollector {
   std::vector<CallFrame>* frames;
   int limit;

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"crlf_line_ends", "12\r\n-5\r\n", {"12", "-5"}},
                       SplitCase{"cr_kept_inside", "1\r2\n", {"1\r2"}},
                       SplitCase{"last_line_without_lf", "7\n42", {"7", "42"}},
+                      SplitCase{"cr_at_the_very_end", "13\r", {"13"}},
                       SplitCase{"empty_lines", "\n\r\n\n", {"", "", ""}},
                       SplitCase{"only_four_bytes_kept", "123456789\nab\n", {"1234", "ab"}},
                       SplitCase{"cr_of_a_long_line", "1234\r\n", {"1234"}},
@@ -93,6 +94,15 @@ TEST(LineReader, BrokenPipeIsTheEndAndOtherRefusalsAreFailures) {
       EXPECT_EQ(last.error, error);
     }
   }
+}
+
+TEST(LineReader, AReadRefusedInTheMiddleOfALineLosesThatLine) {
+  FakeRun run;
+  run.platform().input = "5\n\x1a";
+  run.platform().input_error = EIO;
+  LineReader reader(0, true);
+  EXPECT_EQ(reader.next_line().head, "5");
+  EXPECT_EQ(reader.next_line().outcome, LineRead::Outcome::refused);
 }
 
 // The reads of the dialog, with their outcomes.
