@@ -1,0 +1,41 @@
+// Runs a program on a pseudo-terminal, so that a test can type answers one
+// line at a time as a person would and read the screen's bytes, the
+// terminal's own echo included (test-only).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class PtySession {
+ public:
+  /// Starts `program` in `directory` on a new pseudo-terminal whose output
+  /// is passed on unchanged (no CR added before LF), with echo and line
+  /// editing on.
+  PtySession(const std::string& program, const std::string& directory);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  /// Reads the screen until `text` has appeared behind what was already
+  /// awaited, or `seconds` have passed; returns whether it appeared.
+  bool await(const std::string& text, double seconds = 10);
+  /// Types the bytes, as the keyboard would send them.
+  void type(const std::string& keys);
+  /// Waits for the program to end and reads the rest of the screen;
+  /// returns the exit status, or -1 when a signal ended it.
+  int wait_for_exit(double seconds = 10);
+  /// Every byte the screen received so far.
+  const std::string& screen() const { return screen_; }
+  int pid() const { return pid_; }
+
+ private:
+  bool read_some(double seconds);
+  int master_ = -1;
+  int pid_ = -1;
+  std::string screen_;
+  std::size_t awaited_ = 0;
+};
+
+}  // namespace testing_support
