@@ -1,0 +1,91 @@
+#include "tests/app/vaptab_run.h"
+
+#include "app/texts.h"
+#include "tests/support/child_process.h"
+
+namespace vaptab_test {
+
+std::string VaptabRun::report() const {
+  return errors.substr(0, errors.find("Image "));
+}
+
+VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string>& existing_file) {
+  testing_support::TemporaryDirectory directory;
+  const std::string table_path = directory.file("VAPTABV30.DOC");
+  if (existing_file) testing_support::write_file(table_path, *existing_file);
+
+  testing_support::ChildOptions options;
+  options.directory = directory.path();
+  options.input = answers;
+  const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, {}, options);
+
+  VaptabRun run;
+  run.exit_status = child.exit_status;
+  run.console = child.output;
+  run.errors = child.errors;
+  run.table_file = testing_support::read_file(table_path);
+  return run;
+}
+
+namespace {
+
+// The header line behind its "0" control character.
+const std::string header_line = std::string(" ") + std::string(app::texts::temperature_label) +
+                                "        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
+
+// Column ranges (0-based, the row's first column already dropped) of the two
+// blanks between the six fields.
+constexpr int separators[] = {8, 22, 38, 52, 65};
+
+bool is_row(const std::string& line) {
+  if (line.size() != 77) return false;
+  for (int column : separators) {
+    if (line.compare(column, 2, "  ") != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> TableView::temperatures() const {
+  std::vector<std::string> result;
+  for (const std::string& row : rows) {
+    const std::string field = row.substr(0, 8);
+    result.push_back(field.substr(field.find_first_not_of(' ')));
+  }
+  return result;
+}
+
+TableView view_table(const std::string& file) {
+  TableView view;
+  view.ends_with_line_end = file.size() >= 2 && file.compare(file.size() - 2, 2, "\r\n") == 0;
+  std::string rest = file;
+  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = rest.find('\n', start);
+    std::string line = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == app::texts::page_title) {
+      view.shape += 'T';
+    } else if (line == app::texts::attribution_line) {
+      view.shape += 'A';
+    } else if (line == header_line) {
+      view.shape += 'H';
+    } else if (line.empty()) {
+      view.shape += '_';
+    } else if (line == "\r\f") {
+      view.shape += "_|";
+    } else if (is_row(line)) {
+      view.shape += 'R';
+      view.rows.push_back(line);
+    } else {
+      view.shape += '?';
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return view;
+}
+
+}  // namespace vaptab_test
