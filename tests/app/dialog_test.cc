@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct RetryCase {
   std::string console;
   std::vector<std::string> temperatures;  // of the table's rows
 };
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogRetry : public testing::TestWithParam<RetryCase> {};
 
@@ -156,6 +158,7 @@ struct AcceptCase {
   std::string answers;
   std::vector<std::string> temperatures;
 };
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogAccepts : public testing::TestWithParam<AcceptCase> {};
 
@@ -210,6 +213,7 @@ struct EndOfInputCase {
   std::string answers;
   std::string console;
 };
+void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogEndOfInput : public testing::TestWithParam<EndOfInputCase> {};
 

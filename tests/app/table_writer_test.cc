@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct ShapeCase {
   std::string shape;
   std::vector<std::string> temperatures;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.T1 << " to " << c.T2; }
 
 class TableShape : public testing::TestWithParam<ShapeCase> {};
 
