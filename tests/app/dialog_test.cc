@@ -72,7 +72,7 @@ TEST(Dialog, AWholeDialogOnAPipe) {
   EXPECT_EQ(view_table(*run.table_file).temperatures(), (std::vector<std::string>{"0.000", "10.000"}));
 }
 
-TEST(Dialog, TheStartOfTheConsoleIsTheWorkedExample) {
+TEST(Dialog, BannerThenBothTemperaturePrompts) {
   // Title, attribution line, blank line, first prompt, (answer 0), blank
   // line, second prompt: T CR LF A CR LF CR LF P1 CR LF P2.
   const VaptabRun run = run_vaptab("0\n");
