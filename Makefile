@@ -33,6 +33,7 @@ test-tsan:
 # Each libFuzzer target runs for FUZZ_SECONDS on a copy of its seed corpus;
 # a crash, leak, timeout or memory blow-up fails the run.
 test-fuzz:
+	./scripts/ensure-fuzz-toolchain.sh
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVAPTAB_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@set -e; for target in $$(ls fuzz/corpus); do \
