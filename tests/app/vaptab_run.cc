@@ -21,11 +21,56 @@ VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string
 
   VaptabRun run;
   run.exit_status = child.exit_status;
+  run.signal = child.signal;
   run.console = child.output;
   run.errors = child.errors;
   run.table_file = testing_support::read_file(table_path);
   return run;
 }
+
+VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
+                        testing_support::ChildOptions options) {
+  options.directory = directory.path();
+  const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, {}, options);
+  VaptabRun run;
+  run.exit_status = child.exit_status;
+  run.signal = child.signal;
+  run.console = child.output;
+  run.errors = child.errors;
+  run.table_file = testing_support::read_file(directory.file(table_file_name));
+  return run;
+}
+
+namespace console {
+
+namespace texts = app::texts;
+
+std::string shown(std::string_view prompt) { return std::string(prompt.substr(1)); }
+
+std::string banner() {
+  return std::string(texts::console_title) + "\r\n" + std::string(texts::attribution_line) + "\r\n\r\n" +
+         shown(texts::first_temperature_prompt);
+}
+
+std::string ask_last() { return "\r\n" + shown(texts::last_temperature_prompt); }
+
+std::string pitch_menu() {
+  std::string bytes;
+  for (std::string_view line : texts::pitch_menu) bytes += std::string(line) + "\r\n";
+  return bytes + "\r\n" + shown(texts::pitch_prompt);
+}
+
+std::string output_menu() {
+  std::string bytes = "\r";
+  for (std::string_view line : texts::output_menu_lines) bytes += "\n" + std::string(line) + "\r";
+  return bytes + "\n\r\n" + shown(texts::output_prompt);
+}
+
+std::string ready() { return "\r\n" + std::string(texts::ready_message) + "\r\n"; }
+
+std::string input_error_on_default_output() { return " " + std::string(texts::input_error) + "\r\n"; }
+
+}  // namespace console
 
 namespace {
 

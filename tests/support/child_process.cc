@@ -3,17 +3,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -44,11 +49,23 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
     fail("pipe");
   }
+  if (options.output_pipe_size > 0 && ::fcntl(output[1], F_SETPIPE_SZ, options.output_pipe_size) < 0) {
+    fail("F_SETPIPE_SZ");
+  }
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
-    ::dup2(input[0], 0);
+    if (options.close_input) {
+      ::close(0);
+    } else if (options.input_path) {
+      const int fd = ::open(options.input_path->c_str(), O_RDONLY);
+      if (fd < 0) ::_exit(124);
+      ::dup2(fd, 0);
+      if (fd != 0) ::close(fd);
+    } else {
+      ::dup2(input[0], 0);
+    }
     if (options.close_output) {
       ::close(1);
     } else if (options.output_path) {
@@ -64,12 +81,18 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    if (options.file_size_limit) {
+      // An ignored SIGXFSZ stays ignored across exec.
+      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+      ::signal(SIGXFSZ, SIG_IGN);
+    }
     exec_child(program, arguments, options.as_nobody);
   }
   ::close(input[0]);
   ::close(output[1]);
   ::close(errors[1]);
-  if (options.input) {
+  if (options.input && !options.input_path && !options.close_input) {
     std::string_view rest = *options.input;
     ::signal(SIGPIPE, SIG_IGN);
     while (!rest.empty()) {
@@ -85,9 +108,14 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    const int ready = ::poll(fds, 2, options.keep_polling && !handled ? 0 : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
+    }
+    if (ready == 0) {
+      handled = options.on_output(pid, result.output);
+      continue;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -101,6 +129,11 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       }
       (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
       if (i == 0 && !handled) handled = options.on_output(pid, result.output);
+      if (i == 0 && options.stop_reading_after && result.output.size() >= *options.stop_reading_after) {
+        ::close(fds[0].fd);
+        fds[0].fd = -1;
+        --open_streams;
+      }
     }
   }
   if (options.keep_input_open) ::close(input[1]);
@@ -111,6 +144,31 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+bool wait_until_reading(int pid, int fd) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  // At most about ten seconds, in steps of 100 microseconds.
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    std::ifstream in(path);
+    if (!in) return false;
+    // "<number> <first argument in hex> ...", or "running".
+    std::string number, first_argument;
+    in >> number >> first_argument;
+    char expected_argument[32];
+    std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
+    if (number == std::to_string(SYS_read) && first_argument == expected_argument) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string word, state;
+    stat >> word;
+    // The second field is "(name)"; the third is the state letter.
+    while (stat >> word && word.back() != ')') {
+    }
+    stat >> state;
+    if (state == "Z" || state == "X") return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
 }
 
 TemporaryDirectory::TemporaryDirectory() {

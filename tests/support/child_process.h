@@ -2,6 +2,7 @@
 // the test's control (test-only; the program itself never does this).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,21 @@ struct ChildOptions {
   std::optional<std::string> output_path;  ///< standard output to this file instead of a pipe
   bool close_output = false;             ///< start with standard output closed
   bool as_nobody = false;                ///< run as uid/gid 65534 (through setpriv when root)
+  /// Standard input from this path instead of a pipe; `input` is then not
+  /// written. A directory opens, and every read from it is refused.
+  std::optional<std::string> input_path;
+  bool close_input = false;              ///< start with standard input closed
+  /// Capacity of the standard output pipe in bytes (0 keeps the system's).
+  int output_pipe_size = 0;
+  /// Stop reading standard output once this many bytes have arrived: the
+  /// read end is closed, so later writes of the child meet a broken pipe.
+  std::optional<std::size_t> stop_reading_after;
+  /// Largest file the child may write (RLIMIT_FSIZE); SIGXFSZ is ignored
+  /// in the child, so a write beyond it fails with EFBIG.
+  std::optional<unsigned long> file_size_limit;
+  /// Call on_output also while no output arrives, without waiting, until
+  /// it returns true; for work that watches something other than the output.
+  bool keep_polling = false;
   /// Called with the child's pid and the output read so far, after every
   /// piece of standard output; returns true once it has done its work.
   std::function<bool(int pid, const std::string& output)> on_output;
@@ -30,6 +46,10 @@ struct ChildResult {
 
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const ChildOptions& options);
+
+/// Waits until the child's main thread is blocked in a read of file
+/// descriptor `fd`; false when the child ended first. Linux only (/proc).
+bool wait_until_reading(int pid, int fd);
 
 /// A fresh, empty directory that every user may enter and write; removed
 /// with its content when the object goes.
