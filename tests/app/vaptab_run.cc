@@ -1,5 +1,7 @@
 #include "tests/app/vaptab_run.h"
 
+#include <filesystem>
+
 #include "app/texts.h"
 #include "tests/support/child_process.h"
 
@@ -37,7 +39,9 @@ VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
   run.signal = child.signal;
   run.console = child.output;
   run.errors = child.errors;
-  run.table_file = testing_support::read_file(directory.file(table_file_name));
+  // A device or a directory in the file's place is not read.
+  const std::string table_path = directory.file(table_file_name);
+  if (std::filesystem::is_regular_file(table_path)) run.table_file = testing_support::read_file(table_path);
   return run;
 }
 

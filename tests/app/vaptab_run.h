@@ -31,7 +31,8 @@ VaptabRun run_vaptab(const std::string& answers,
                      const std::optional<std::string>& existing_file = std::nullopt);
 
 /// Runs vaptab with `options` in `directory` (options.directory is set to
-/// it); the table file is read from there afterwards.
+/// it); the table file is read from there afterwards when it is a regular
+/// file.
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
                         testing_support::ChildOptions options);
 
