@@ -1,0 +1,268 @@
+// Destinations that fail under the built program: a console that refuses
+// every write, a console pipe whose reader goes away in the middle of the
+// table, a table file that cannot take its records or its last line feed,
+// and a table file that cannot be created or written at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using testing_support::ChildOptions;
+using testing_support::TemporaryDirectory;
+using vaptab_test::run_vaptab;
+using vaptab_test::run_vaptab_in;
+using vaptab_test::table_file_name;
+using vaptab_test::TableView;
+using vaptab_test::VaptabRun;
+using vaptab_test::view_table;
+namespace console = vaptab_test::console;
+
+const std::string B = console::banner();
+const std::string L = console::ask_last();
+const std::string PM = console::pitch_menu();
+const std::string OM = console::output_menu();
+const std::string R = console::ready();
+// The dialog up to the output menu's prompt, and all of it.
+const std::string up_to_output_menu = B + L + PM + OM;
+const std::string whole_dialog = up_to_output_menu + R;
+
+// Answers for a table from T1 to T2 written to `output_choice`.
+std::string answers(int T1, int T2, int output_choice) {
+  return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
+}
+
+std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
+
+std::string write_error(int error, int unit, const std::string& name) {
+  return system_text(error) + "vaptab: severe (38): error during write, unit " + std::to_string(unit) + ", file " +
+         name + "\r\n";
+}
+
+bool has_traceback(const VaptabRun& run) { return run.errors.find("Image ") != std::string::npos; }
+
+// The table's lines as view_table names them, for `row_count` rows: title,
+// attribution, empty line, header, empty line; a blank line after every
+// fifth row; after every 25th the form feed of a new page, title, attribution.
+std::string table_shape(int row_count) {
+  std::string shape = "TA_H_";
+  for (int row = 1; row <= row_count; ++row) {
+    shape += 'R';
+    if (row % 5 == 0) shape += '_';
+    if (row % 25 == 0) shape += "|TA";
+  }
+  return shape;
+}
+
+std::vector<std::string> temperatures(int first, int count) {
+  std::vector<std::string> result;
+  for (int k = 0; k < count; ++k) result.push_back(std::to_string(first + 10 * k) + ".000");
+  return result;
+}
+
+struct ConsoleCase {
+  const char* name;
+  bool closed;  // otherwise standard output is /dev/full
+  int error;
+};
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusingConsole : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(RefusingConsole, EndsWith38AtTheBannerAndCreatesNoFile) {
+  const ConsoleCase& c = GetParam();
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = answers(0, 10, 1);
+  if (c.closed) {
+    options.close_output = true;
+  } else {
+    options.output_path = "/dev/full";
+  }
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 38);
+  // The refused write marks the console: the close does not try its LF.
+  EXPECT_EQ(run.report(), write_error(c.error, 0, "CON"));
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_FALSE(run.table_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, RefusingConsole,
+                         testing::Values(ConsoleCase{"DevFull", false, ENOSPC},
+                                         ConsoleCase{"Closed", true, EBADF}),
+                         [](const testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
+
+// 0 to 2700 °C on the console: 271 rows, about 22 kB, far more than the
+// 4 kB pipe holds, so the program cannot finish before the reader goes.
+constexpr int long_table_last = 2700;
+constexpr int long_table_rows = 271;
+
+class ConsoleReaderGoes : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ConsoleReaderGoes, InTheMiddleOfTheTableIsABrokenPipe) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = answers(0, long_table_last, 3);
+  options.output_pipe_size = 4096;
+  options.stop_reading_after = whole_dialog.size() + GetParam();
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0) << "SIGPIPE must not end the program";
+  EXPECT_EQ(run.exit_status, 38);
+  EXPECT_EQ(run.report(), write_error(EPIPE, 6, "CON"));
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_FALSE(run.table_file);
+
+  ASSERT_EQ(run.console.substr(0, whole_dialog.size()), whole_dialog);
+  const std::string table = run.console.substr(whole_dialog.size());
+  ASSERT_GE(table.size(), GetParam());
+  // Only whole records arrived, each ended by its CR; the LF that the last
+  // one owes is never written.
+  if (!table.empty()) {
+    EXPECT_EQ(table.back(), '\r');
+  }
+  const TableView view = view_table(table);
+  ASSERT_LT(view.rows.size(), static_cast<std::size_t>(long_table_rows));
+  EXPECT_EQ(view.shape, table_shape(long_table_rows).substr(0, view.shape.size()));
+  EXPECT_EQ(view.temperatures(), temperatures(0, static_cast<int>(view.rows.size())));
+}
+
+// Bytes of the table read before the read end is closed.
+INSTANTIATE_TEST_SUITE_P(BytesOfTheTableRead, ConsoleReaderGoes, testing::Values(0, 300, 2000, 7000));
+
+// A table from 0 to 100 °C in the file, and the same run whose file may
+// not grow past `limit` bytes.
+struct FileLimitCase {
+  const char* name;
+  long shortfall;  // the limit is the whole table's size minus this; -1 for 0
+  int status;
+  bool close_error;  // otherwise a write error with "File too large"
+};
+void PrintTo(const FileLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class TableFileLimit : public testing::TestWithParam<FileLimitCase> {};
+
+TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
+  const FileLimitCase& c = GetParam();
+  const VaptabRun normal = run_vaptab(answers(0, 100, 1));
+  ASSERT_EQ(normal.exit_status, 0);
+  ASSERT_TRUE(normal.table_file);
+  const std::string& whole = *normal.table_file;
+  ASSERT_EQ(whole.substr(whole.size() - 2), "\r\n");
+  const std::size_t limit = c.shortfall < 0 ? 0 : whole.size() - static_cast<std::size_t>(c.shortfall);
+
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  options.file_size_limit = limit;
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0) << "SIGXFSZ is ignored";
+  EXPECT_EQ(run.exit_status, c.status);
+  EXPECT_EQ(run.console, whole_dialog);
+  if (c.close_error) {
+    // No system text line for a close error.
+    EXPECT_EQ(run.report(), "vaptab: severe (28): CLOSE error, unit 6, file " + path + "\r\n");
+  } else {
+    EXPECT_EQ(run.report(), write_error(EFBIG, 6, path));
+  }
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_EQ(run.table_file, whole.substr(0, limit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TableFileLimit,
+    testing::Values(
+        // Every record fits; only the LF that the close owes does not.
+        FileLimitCase{"AllButTheLastLineFeed", 1, 28, true},
+        // The last row is cut short; the refused write marks the file, so the
+        // close does not try its LF and the ending stays 38.
+        FileLimitCase{"AllButTheLastRowsCr", 2, 38, false},
+        // Not even the page title.
+        FileLimitCase{"Nothing", -1, 38, false}),
+    [](const testing::TestParamInfo<FileLimitCase>& info) { return std::string(info.param.name); });
+
+TEST(TableFile, OnAFullDeviceEndsWith38AtTheFirstRecord) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  std::filesystem::create_symlink("/dev/full", path);
+  ChildOptions options;
+  options.input = answers(0, 10, 1);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 38);
+  EXPECT_EQ(run.console, whole_dialog);
+  // The unit's name is the path it was connected by.
+  EXPECT_EQ(run.report(), write_error(ENOSPC, 6, path));
+  EXPECT_TRUE(has_traceback(run));
+}
+
+TEST(TableFile, ADirectoryInTheWayIsAnOpenFailureWithTheSystemText) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  ChildOptions options;
+  options.input = answers(0, 10, 1);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 30);
+  // The connection comes before the ready pause.
+  EXPECT_EQ(run.console, up_to_output_menu);
+  EXPECT_EQ(run.report(), system_text(EISDIR) + "vaptab: severe (30): open failure, unit 6, file " + path + "\r\n");
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
+// Permissions do not bite for root, so these run as an unprivileged user.
+TEST(TableFile, AnUnwritableDirectoryIsAccessDenied) {
+  TemporaryDirectory directory;
+  ASSERT_EQ(::chmod(directory.path().c_str(), 0555), 0);
+  ChildOptions options;
+  options.input = answers(0, 10, 1);
+  options.as_nobody = true;
+  const VaptabRun run = run_vaptab_in(directory, options);
+  ::chmod(directory.path().c_str(), 0777);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 9);
+  EXPECT_EQ(run.console, up_to_output_menu);
+  EXPECT_EQ(run.report(), "vaptab: severe (9): permission to access file denied, unit 6, file " +
+                              directory.file(table_file_name) + "\r\n");
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_FALSE(run.table_file);
+}
+
+TEST(TableFile, AReadOnlyFileEndsWith47AtTheFirstRecordAndStaysAsItWas) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  const std::string old_table = "an older table\r\nwith two lines\r\n";
+  testing_support::write_file(path, old_table, 0444);
+  ChildOptions options;
+  options.input = answers(0, 10, 1);
+  options.as_nobody = true;
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 47);
+  // The ready pause is reached: the file opened for reading.
+  EXPECT_EQ(run.console, whole_dialog);
+  EXPECT_EQ(run.report(), "vaptab: severe (47): write to READONLY file, unit 6, file " + path + "\r\n");
+  EXPECT_TRUE(has_traceback(run));
+  EXPECT_EQ(run.table_file, old_table);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0444u);
+}
+
+}  // namespace
