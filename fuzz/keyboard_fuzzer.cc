@@ -42,8 +42,8 @@ ReferenceLines reference_lines(const std::string& input) {
   while (at < input.size()) {
     const std::size_t lf = input.find('\n', at);
     std::string line = input.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
-    // The end of the input ends a last line as its LF would, CR and all.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Only a CR before an LF is part of the line end.
+    if (!line.empty() && line.back() == '\r' && lf != std::string::npos) line.pop_back();
     if (line == "\x1a") {
       expected.ctrl_z = true;
       expected.last_partial = lf == std::string::npos;

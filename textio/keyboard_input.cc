@@ -29,6 +29,7 @@ LineRead LineReader::next_line() {
   LineRead read;
   std::size_t length = 0;
   bool ends_with_cr = false;
+  bool ended_by_lf = false;
   bool any_byte = false;
   for (;;) {
     if (start_ == end_ && !fill()) {
@@ -54,10 +55,13 @@ LineRead LineReader::next_line() {
     start_ += taken;
     if (lf != nullptr) {
       ++start_;
+      ended_by_lf = true;
       break;
     }
   }
-  if (ends_with_cr) --length;
+  // Only a CR right before the LF belongs to the line end; a last line
+  // that the end of the input cuts off keeps a CR of its own.
+  if (ends_with_cr && ended_by_lf) --length;
   if (read.head.size() > length) read.head.resize(length);
   if (length == 1 && read.head[0] == '\x1a') return LineRead{};  // Ctrl+Z: end of input
   read.outcome = LineRead::Outcome::line;

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"crlf_line_ends", "12\r\n-5\r\n", {"12", "-5"}},
                       SplitCase{"cr_kept_inside", "1\r2\n", {"1\r2"}},
                       SplitCase{"last_line_without_lf", "7\n42", {"7", "42"}},
-                      SplitCase{"cr_at_the_very_end", "13\r", {"13"}},
+                      SplitCase{"cr_without_lf_at_the_end", "13\r", {"13\r"}},
                       SplitCase{"empty_lines", "\n\r\n\n", {"", "", ""}},
                       SplitCase{"only_four_bytes_kept", "123456789\nab\n", {"1234", "ab"}},
                       SplitCase{"cr_of_a_long_line", "1234\r\n", {"1234"}},
