@@ -87,6 +87,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
       ::signal(SIGXFSZ, SIG_IGN);
     }
+    for (const std::string& entry : options.extra_environment) {
+      const std::size_t equals = entry.find('=');
+      if (equals != std::string::npos) ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    }
     exec_child(program, arguments, options.as_nobody);
   }
   ::close(input[0]);
@@ -107,11 +111,22 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   bool handled = !options.on_output;
   pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
   int open_streams = 2;
+  // While output is held, the output's descriptor is stored inverted, so
+  // that poll passes over it.
+  bool holding_output = false;
   while (open_streams > 0) {
-    const int ready = ::poll(fds, 2, options.keep_polling && !handled ? 0 : -1);
+    const int timeout = holding_output && options.hold_output_until_exit ? 10000
+                        : options.keep_polling && !handled       ? 0
+                                                                 : -1;
+    const int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
+    }
+    if (ready == 0 && holding_output) {
+      holding_output = false;
+      fds[0].fd = ~fds[0].fd;
+      continue;
     }
     if (ready == 0) {
       handled = options.on_output(pid, result.output);
@@ -121,6 +136,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (i == 1 && holding_output && (n <= 0 || !options.hold_output_until_exit)) {
+        holding_output = false;
+        fds[0].fd = ~fds[0].fd;
+      }
       if (n <= 0) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -128,7 +147,14 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         continue;
       }
       (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
-      if (i == 0 && !handled) handled = options.on_output(pid, result.output);
+      if (i == 0 && !handled) {
+        handled = options.on_output(pid, result.output);
+        if (handled && (options.hold_output_until_errors || options.hold_output_until_exit) && fds[1].fd >= 0) {
+          holding_output = true;
+          fds[0].fd = ~fds[0].fd;
+          continue;
+        }
+      }
       if (i == 0 && options.stop_reading_after && result.output.size() >= *options.stop_reading_after) {
         ::close(fds[0].fd);
         fds[0].fd = -1;
@@ -146,30 +172,50 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   return result;
 }
 
-bool wait_until_reading(int pid, int fd) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+namespace {
+
+// Waits until the child's main thread is blocked in system call `number`
+// with `fd` as its first argument; false when the child ended first.
+// The state letter of a process, the third field of its stat ("" when it
+// is gone); the second field is "(name)".
+std::string process_state(const std::string& process) {
+  std::ifstream stat(process + "/stat");
+  std::string word, state;
+  stat >> word;
+  while (stat >> word && word.back() != ')') {
+  }
+  stat >> state;
+  return state;
+}
+
+bool wait_until_in_call(int pid, long number_wanted, int fd) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  char expected_argument[32];
+  std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
   // At most about ten seconds, in steps of 100 microseconds.
   for (int attempt = 0; attempt < 100000; ++attempt) {
-    std::ifstream in(path);
-    if (!in) return false;
-    // "<number> <first argument in hex> ...", or "running".
+    const std::string before = process_state(process);
+    if (before.empty() || before == "Z" || before == "X") return false;
+    // "<number> <first argument in hex> ...", or "running". Only a thread
+    // asleep in the call all along is waiting in it, not one that was
+    // preempted there.
+    std::ifstream call(process + "/syscall");
     std::string number, first_argument;
-    in >> number >> first_argument;
-    char expected_argument[32];
-    std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
-    if (number == std::to_string(SYS_read) && first_argument == expected_argument) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string word, state;
-    stat >> word;
-    // The second field is "(name)"; the third is the state letter.
-    while (stat >> word && word.back() != ')') {
+    call >> number >> first_argument;
+    if (before == "S" && number == std::to_string(number_wanted) && first_argument == expected_argument &&
+        process_state(process) == "S") {
+      return true;
     }
-    stat >> state;
-    if (state == "Z" || state == "X") return false;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return false;
 }
+
+}  // namespace
+
+bool wait_until_reading(int pid, int fd) { return wait_until_in_call(pid, SYS_read, fd); }
+
+bool wait_until_writing(int pid, int fd) { return wait_until_in_call(pid, SYS_write, fd); }
 
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vaptab-test-XXXXXX").string();

@@ -32,6 +32,17 @@ struct ChildOptions {
   /// Call on_output also while no output arrives, without waiting, until
   /// it returns true; for work that watches something other than the output.
   bool keep_polling = false;
+  /// Once on_output has returned true, read no more standard output until
+  /// something arrives on standard error (or it ends): a child that fills
+  /// its output pipe then waits for its own report.
+  bool hold_output_until_errors = false;
+  /// As hold_output_until_errors, but until standard error has ended, as it
+  /// does when the child ends; let go after ten seconds without a byte
+  /// there, so that a child that waits for its reader is not waited for
+  /// for ever.
+  bool hold_output_until_exit = false;
+  /// "NAME=value" entries set in the child's environment before exec.
+  std::vector<std::string> extra_environment;
   /// Called with the child's pid and the output read so far, after every
   /// piece of standard output; returns true once it has done its work.
   std::function<bool(int pid, const std::string& output)> on_output;
@@ -50,6 +61,9 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
 /// Waits until the child's main thread is blocked in a read of file
 /// descriptor `fd`; false when the child ended first. Linux only (/proc).
 bool wait_until_reading(int pid, int fd);
+/// Waits until the child's main thread is blocked in a write to file
+/// descriptor `fd` (a full pipe); false when the child ended first.
+bool wait_until_writing(int pid, int fd);
 
 /// A fresh, empty directory that every user may enter and write; removed
 /// with its content when the object goes.
