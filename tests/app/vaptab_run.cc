@@ -1,5 +1,6 @@
 #include "tests/app/vaptab_run.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/texts.h"
@@ -33,6 +34,10 @@ VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
                         testing_support::ChildOptions options) {
   options.directory = directory.path();
+  const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
+  options.extra_environment.push_back("TSAN_OPTIONS=" +
+                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
+                                      ":atexit_sleep_ms=0");
   const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, {}, options);
   VaptabRun run;
   run.exit_status = child.exit_status;

@@ -32,7 +32,8 @@ VaptabRun run_vaptab(const std::string& answers,
 
 /// Runs vaptab with `options` in `directory` (options.directory is set to
 /// it); the table file is read from there afterwards when it is a regular
-/// file.
+/// file. Under ThreadSanitizer the program's exit is not held back for the
+/// sanitizer's customary second, in which its other thread would run on.
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
                         testing_support::ChildOptions options);
 
