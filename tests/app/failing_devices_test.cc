@@ -22,7 +22,6 @@ namespace {
 
 using testing_support::ChildOptions;
 using testing_support::TemporaryDirectory;
-using vaptab_test::run_vaptab;
 using vaptab_test::run_vaptab_in;
 using vaptab_test::table_file_name;
 using vaptab_test::TableView;
@@ -130,9 +129,9 @@ TEST_P(ConsoleReaderGoes, InTheMiddleOfTheTableIsABrokenPipe) {
   ASSERT_GE(table.size(), GetParam());
   // Only whole records arrived, each ended by its CR; the LF that the last
   // one owes is never written.
-  if (!table.empty()) {
-    EXPECT_EQ(table.back(), '\r');
-  }
+  // The reader may have gone before the table's first record came.
+  if (table.empty()) return;
+  EXPECT_EQ(table.back(), '\r');
   const TableView view = view_table(table);
   ASSERT_LT(view.rows.size(), static_cast<std::size_t>(long_table_rows));
   EXPECT_EQ(view.shape, table_shape(long_table_rows).substr(0, view.shape.size()));
@@ -156,7 +155,10 @@ class TableFileLimit : public testing::TestWithParam<FileLimitCase> {};
 
 TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   const FileLimitCase& c = GetParam();
-  const VaptabRun normal = run_vaptab(answers(0, 100, 1));
+  TemporaryDirectory normal_directory;
+  ChildOptions normal_options;
+  normal_options.input = answers(0, 100, 1);
+  const VaptabRun normal = run_vaptab_in(normal_directory, normal_options);
   ASSERT_EQ(normal.exit_status, 0);
   ASSERT_TRUE(normal.table_file);
   const std::string& whole = *normal.table_file;

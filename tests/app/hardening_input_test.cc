@@ -22,7 +22,6 @@ namespace {
 
 namespace texts = app::texts;
 using namespace std::string_literals;
-using vaptab_test::run_vaptab;
 using vaptab_test::run_vaptab_in;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
@@ -97,7 +96,15 @@ void expect_ending(const VaptabRun& run, const InputCase& c) {
 
 class HostileAnswer : public testing::TestWithParam<InputCase> {};
 
-TEST_P(HostileAnswer, EndsAsTheFieldRulesSay) { expect_ending(run_vaptab(GetParam().answers), GetParam()); }
+// The answers as the whole of standard input, in a fresh directory.
+VaptabRun run_with(const std::string& answers) {
+  testing_support::TemporaryDirectory directory;
+  testing_support::ChildOptions options;
+  options.input = answers;
+  return run_vaptab_in(directory, options);
+}
+
+TEST_P(HostileAnswer, EndsAsTheFieldRulesSay) { expect_ending(run_with(GetParam().answers), GetParam()); }
 
 // A first line of 4093 bytes puts the second answer's "10" at offsets
 // 4093 and 4094, its CR at 4095 and its LF at 4096: a CR LF split across
@@ -201,7 +208,7 @@ class LongAnswerLine : public testing::TestWithParam<LongLineCase> {};
 TEST_P(LongAnswerLine, IsReadWholeAndOnlyItsFieldCounts) {
   const LongLineCase& c = GetParam();
   const std::string answers = c.before + c.head + std::string(long_line, c.filler) + c.after;
-  expect_ending(run_vaptab(answers), c.ending);
+  expect_ending(run_with(answers), c.ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
