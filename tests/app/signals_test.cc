@@ -1,0 +1,252 @@
+// Interrupt, quit and hang-up delivered to the built program at every
+// question, at the ready pause, and while a long table is being written to
+// the console or to the file. The signals are taken on a thread of their
+// own, which reports the event, closes every unit that is not in the middle
+// of a record (writing the line feed a record owes) and ends the process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+namespace texts = app::texts;
+using testing_support::ChildOptions;
+using testing_support::TemporaryDirectory;
+using vaptab_test::run_vaptab_in;
+using vaptab_test::table_file_name;
+using vaptab_test::TableView;
+using vaptab_test::VaptabRun;
+using vaptab_test::view_table;
+namespace console = vaptab_test::console;
+
+const std::string B = console::banner();
+const std::string L = console::ask_last();
+const std::string PM = console::pitch_menu();
+const std::string OM = console::output_menu();
+const std::string R = console::ready();
+const std::string P1 = console::shown(texts::first_temperature_prompt);
+const std::string whole_dialog = B + L + PM + OM + R;
+
+struct Event {
+  const char* name;
+  int signal;
+  int status;
+  const char* word;
+};
+
+const Event events[] = {
+    {"Interrupt", SIGINT, 130, "control-C"},
+    {"Quit", SIGQUIT, 1, "control-BREAK"},
+    {"HangUp", SIGHUP, 2, "window-CLOSE"},
+};
+
+// The whole of standard error: the report line, no traceback table.
+std::string report_of(const Event& e) {
+  return std::string("vaptab: error (200): program aborting due to ") + e.word + " event\r\n";
+}
+
+void expect_event_ending(const VaptabRun& run, const Event& e) {
+  EXPECT_EQ(run.signal, 0) << "killed by the signal instead of ending on it";
+  EXPECT_EQ(run.exit_status, e.status);
+  EXPECT_EQ(run.errors, report_of(e));
+}
+
+// A question and the answers that lead to it; the input stays open there.
+struct Question {
+  const char* name;
+  std::string answers;
+  std::string console;  // everything written up to the wait for the answer
+  bool file_connected;  // the result file was created, empty
+};
+
+// While a question waits for its answer the line state is settled: the
+// prompt's line is open and nothing is owed, so the console ends right after
+// the prompt text. At the ready pause the read has already written the LF.
+const Question questions[] = {
+    {"FirstTemperature", "", B, false},
+    {"FirstTemperatureAfterAnInputError", "x\n", B + console::input_error_on_default_output() + "\r\n" + P1, false},
+    {"LastTemperature", "0\n", B + L, false},
+    {"Pitch", "0\n10\n", B + L + PM, false},
+    {"OutputChoice", "0\n10\n4\n", B + L + PM + OM, false},
+    {"ReadyPause", "0\n10\n4\n1\n", whole_dialog, true},
+};
+
+struct AtQuestionCase {
+  Question question;
+  Event event;
+};
+void PrintTo(const AtQuestionCase& c, std::ostream* os) { *os << c.question.name << c.event.name; }
+
+std::vector<AtQuestionCase> every_question_and_event() {
+  std::vector<AtQuestionCase> cases;
+  for (const Question& q : questions) {
+    for (const Event& e : events) cases.push_back({q, e});
+  }
+  return cases;
+}
+
+class SignalAtAQuestion : public testing::TestWithParam<AtQuestionCase> {};
+
+TEST_P(SignalAtAQuestion, EndsWithTheEventAndWritesNothingMore) {
+  const AtQuestionCase& c = GetParam();
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = c.question.answers;
+  options.keep_input_open = true;
+  bool sent = false;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < c.question.console.size()) return false;
+    // Sent once the program waits in the read of standard input.
+    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.event.signal) == 0;
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  ASSERT_TRUE(sent) << "the program never waited for the answer; console: " << run.console;
+  expect_event_ending(run, c.event);
+  EXPECT_EQ(run.console, c.question.console);
+  if (c.question.file_connected) {
+    EXPECT_EQ(run.table_file, "");
+  } else {
+    EXPECT_FALSE(run.table_file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, SignalAtAQuestion, testing::ValuesIn(every_question_and_event()),
+                         [](const testing::TestParamInfo<AtQuestionCase>& info) {
+                           return std::string(info.param.question.name) + info.param.event.name;
+                         });
+
+// 0 to 2700 °C: 271 rows, about 22 kB.
+constexpr int table_last = 2700;
+constexpr int table_rows = 271;
+
+std::string table_answers(int output_choice) {
+  return "0\n" + std::to_string(table_last) + "\n4\n" + std::to_string(output_choice) + "\n\n";
+}
+
+// The table's lines as view_table names them: title, attribution, empty
+// line, header, empty line; a blank line after every fifth row; after every
+// 25th the form feed of a new page, title, attribution.
+std::string table_shape(int row_count) {
+  std::string shape = "TA_H_";
+  for (int row = 1; row <= row_count; ++row) {
+    shape += 'R';
+    if (row % 5 == 0) shape += '_';
+    if (row % 25 == 0) shape += "|TA";
+  }
+  return shape;
+}
+
+std::vector<std::string> temperatures(int count) {
+  std::vector<std::string> result;
+  for (int k = 0; k < count; ++k) result.push_back(std::to_string(10 * k) + ".000");
+  return result;
+}
+
+// A table cut short by the end of the run holds whole records only: every
+// record ends with its CR, at most the LF that the last one owes follows,
+// every row is whole (77 bytes without its first column) and the rows run
+// on from 0 °C without a gap.
+void expect_whole_records(const std::string& table) {
+  if (table.empty()) return;
+  const bool owed_lf_written = table.back() == '\n';
+  const std::string records = owed_lf_written ? table.substr(0, table.size() - 1) : table;
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back(), '\r') << "the table ends in the middle of a record, after " << table.size()
+                                  << " bytes";
+  const TableView view = view_table(records);
+  EXPECT_EQ(view.shape, table_shape(table_rows).substr(0, view.shape.size()));
+  EXPECT_EQ(view.temperatures(), temperatures(static_cast<int>(view.rows.size())));
+  for (const std::string& row : view.rows) EXPECT_EQ(row.size(), 77u);
+}
+
+// Runs of each destination; the event and the moment vary from run to run.
+constexpr int runs_per_destination = 30;
+
+class SignalDuringTheTable : public testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
+  const int run_number = GetParam();
+  const Event& e = events[run_number % 3];
+  // Every other run waits until the program is stuck in the middle of a
+  // record, writing to the full pipe; the others signal at once.
+  const bool in_a_blocked_write = run_number % 2 == 0;
+  // The pipe holds 4 kB and is not read from the signal to the report, so
+  // the program cannot finish the table before it takes the signal. While
+  // the program is stuck in its write, the pipe is not read until it ends:
+  // the record in that write never comes, nor any LF behind it.
+  const std::size_t moment = whole_dialog.size() + 1 + static_cast<std::size_t>(run_number) * 211;
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = table_answers(3);
+  options.output_pipe_size = 4096;
+  options.hold_output_until_errors = !in_a_blocked_write;
+  options.hold_output_until_exit = in_a_blocked_write;
+  bool blocked = false;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < moment) return false;
+    if (in_a_blocked_write) blocked = testing_support::wait_until_writing(pid, 1);
+    ::kill(pid, e.signal);
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  expect_event_ending(run, e);
+  ASSERT_EQ(run.console.substr(0, whole_dialog.size()), whole_dialog);
+  const std::string table = run.console.substr(whole_dialog.size());
+  ASSERT_LT(view_table(table).rows.size(), static_cast<std::size_t>(table_rows));
+  expect_whole_records(table);
+  if (in_a_blocked_write) {
+    ASSERT_TRUE(blocked) << "the program never filled the pipe";
+    // The console was busy: it is not closed, and no LF is written after
+    // the last record's CR.
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.back(), '\r');
+  }
+  EXPECT_FALSE(run.table_file);
+}
+
+TEST_P(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
+  const int run_number = GetParam();
+  const Event& e = events[run_number % 3];
+  // Sent once the file has grown to this size; a run that finishes first
+  // ends normally with the whole table.
+  const long moment = static_cast<long>(run_number) * 467;
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ChildOptions options;
+  options.input = table_answers(1);
+  options.keep_polling = true;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < whole_dialog.size()) return false;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || status.st_size < moment) return false;
+    ::kill(pid, e.signal);
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  // The ready pause's read settled the console; nothing is owed there.
+  EXPECT_EQ(run.console, whole_dialog);
+  ASSERT_TRUE(run.table_file);
+  RecordProperty("ended_by", run.exit_status == 0 ? "the last row" : "the signal");
+  if (run.exit_status == 0) {
+    EXPECT_EQ(run.errors, "");
+    const TableView view = view_table(*run.table_file);
+    EXPECT_EQ(view.shape, table_shape(table_rows));
+    EXPECT_TRUE(view.ends_with_line_end);
+    return;
+  }
+  expect_event_ending(run, e);
+  expect_whole_records(*run.table_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SignalDuringTheTable, testing::Range(0, runs_per_destination));
+
+}  // namespace
