@@ -93,6 +93,7 @@ class UnitTable {
   void close(Unit& unit);
   void close_idle();
   void reset();
+  static bool take_when_free(LineState& state);
 
  private:
   void attach(Unit& unit, std::string name, int fd, bool closes_fd, LineState& state);
@@ -103,17 +104,21 @@ class UnitTable {
 
 namespace {
 
+// Set by the control-event thread when it starts closing: the program's
+// thread starts no record after it.
+std::atomic<bool> records_stopped{false};
+
 // Marks a destination busy for one statement. When the control-event thread
-// holds it, the run is ending: this thread waits for the end.
+// is closing the units, the run is ending: this thread waits for the end.
 class BusyMark {
  public:
   explicit BusyMark(LineState& state) : state_(state) {
     bool expected = false;
-    if (!state_.busy.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+    if (records_stopped.load() || !state_.busy.compare_exchange_strong(expected, true)) {
       platform().park_forever();
     }
   }
-  ~BusyMark() { state_.busy.store(false, std::memory_order_release); }
+  ~BusyMark() { state_.busy.store(false); }
   BusyMark(const BusyMark&) = delete;
   BusyMark& operator=(const BusyMark&) = delete;
 
@@ -261,6 +266,7 @@ void UnitTable::close(Unit& unit) {
 }
 
 void UnitTable::reset() {
+  records_stopped.store(false);
   for (Unit* unit : in_closing_order) {
     unit->connected_.store(false);
     unit->name_.clear();
@@ -304,17 +310,43 @@ void close_all_units() {
   for (Unit* unit : table.in_closing_order) table.close(*unit);
 }
 
+// A record that is being written when the run ends on a control event is
+// let finish, so that no destination is left with part of a record; a write
+// that stays blocked (a full pipe, a printer off line) is not waited for.
+constexpr int record_wait_milliseconds = 500;
+
+bool UnitTable::take_when_free(LineState& state) {
+  for (int waited = 0;; ++waited) {
+    bool expected = false;
+    if (state.busy.compare_exchange_strong(expected, true)) return true;
+    if (waited == record_wait_milliseconds) return false;
+    platform().sleep_milliseconds(1);
+  }
+}
+
 void UnitTable::close_idle() {
+  records_stopped.store(true);
   LineState* held[3] = {};
   int held_count = 0;
+  LineState* was_busy[3] = {};
+  int busy_count = 0;
   for (Unit* unit : in_closing_order) {
     if (!unit->connected()) continue;
     LineState* state = unit->line_state_;
     bool mine = false;
     for (int i = 0; i < held_count; ++i) mine = mine || held[i] == state;
+    bool skipped = false;
+    for (int i = 0; i < busy_count; ++i) skipped = skipped || was_busy[i] == state;
+    if (skipped) continue;
     if (!mine) {
       bool expected = false;
-      if (!state->busy.compare_exchange_strong(expected, true, std::memory_order_acquire)) continue;
+      if (!state->busy.compare_exchange_strong(expected, true)) {
+        // Busy at this moment: not closed, but held once its record is out,
+        // so that the program's thread writes nothing more there.
+        was_busy[busy_count++] = state;
+        take_when_free(*state);
+        continue;
+      }
       held[held_count++] = state;
     }
     close(*unit);

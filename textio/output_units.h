@@ -104,8 +104,9 @@ void settle_console_before_read();
 void close_all_units();
 
 /// The same from the control-event thread: skips every destination that a
-/// statement is writing to at this moment. Other threads' writes to the
-/// destinations it closed are held back for good.
+/// statement is writing to at this moment, after letting its record finish
+/// (waiting up to half a second for it). Further writes of the program's thread to
+/// any destination it closed or waited for are held back for good.
 void close_idle_units();
 
 /// Detaches every unit and forgets all line state (tests only).

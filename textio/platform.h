@@ -83,6 +83,8 @@ class Platform {
   virtual ControlEvent wait_for_control_event() = 0;
   /// Starts `body` on a thread of its own, detached.
   virtual void start_thread(void (*body)()) = 0;
+  /// Lets the calling thread sleep for about `milliseconds`.
+  virtual void sleep_milliseconds(int milliseconds) = 0;
   /// Blocks the calling thread for good (used by a thread that lost the
   /// race to end the run).
   [[noreturn]] virtual void park_forever() = 0;

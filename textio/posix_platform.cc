@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -190,6 +191,12 @@ class PosixPlatform final : public Platform {
   }
 
   void start_thread(void (*body)()) override { std::thread(body).detach(); }
+
+  void sleep_milliseconds(int milliseconds) override {
+    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+  }
 
   [[noreturn]] void park_forever() override {
     for (;;) ::pause();

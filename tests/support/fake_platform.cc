@@ -31,6 +31,11 @@ textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t siz
     written_to_failing_fd_ += size;
   }
   const char* bytes = static_cast<const char*>(buffer);
+  if (fd == standard_output && during_output_write) {
+    auto act = std::move(during_output_write);
+    during_output_write = nullptr;
+    act();
+  }
   if (fd == standard_output) {
     output.append(bytes, size);
   } else if (fd == standard_error) {

@@ -68,6 +68,11 @@ class FakePlatform : public textio::Platform {
   void prepare_process() override {}
   textio::ControlEvent wait_for_control_event() override { return next_event; }
   void start_thread(void (*body)()) override { started_thread = body; }
+  /// Called in the middle of every write to standard output, once: lets a
+  /// test act while the program is inside a record.
+  std::function<void()> during_output_write;
+  int sleeps = 0;  ///< sleep_milliseconds calls
+  void sleep_milliseconds(int) override { ++sleeps; }
   [[noreturn]] void park_forever() override { throw ThreadParked{}; }
   [[noreturn]] void exit_process(std::uint32_t status) override { throw ProcessEnded{status}; }
 

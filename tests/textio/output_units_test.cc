@@ -348,7 +348,7 @@ TEST(Closing, ADestinationWhoseWriteWasRefusedGetsNoLfAtClose) {
   EXPECT_EQ(*status, 0xC0000000u + 38);  // not turned into a close error
 }
 
-TEST(ControlEventClosing, SkipsADestinationThatIsBusy) {
+TEST(ControlEventClosing, ClosesFreeDestinationsAndHoldsThemForGood) {
   FakeRun run;
   run.run([] {
     connect_unit(console_unit(), "CON");
@@ -356,13 +356,31 @@ TEST(ControlEventClosing, SkipsADestinationThatIsBusy) {
     write_list_form(console_unit(), "A");
     write_list_form(result_unit(), "R");
   });
-  // The control-event thread finds the file free and the console busy.
   run.platform().output.clear();
   close_idle_units();
   EXPECT_EQ(run.platform().files[result_path], "R\r\n");
   EXPECT_EQ(run.platform().output, "\n");
-  // Once closed by the handler, a further record of the program waits for the end.
+  // A further record of the program's thread waits for the end.
   EXPECT_THROW(write_list_form(console_unit(), "B"), testing_support::ThreadParked);
+  EXPECT_EQ(run.platform().output, "\n");
+}
+
+TEST(ControlEventClosing, SkipsADestinationWhoseRecordIsBeingWritten) {
+  FakeRun run;
+  run.platform().frames.clear();
+  run.run([&] {
+    connect_unit(console_unit(), "CON");
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(result_unit(), "R");
+    write_list_form(console_unit(), "A");
+    // The control-event thread comes while the next console record is
+    // being written: that record stays whole and gets no LF behind it.
+    run.platform().during_output_write = [&] { close_idle_units(); };
+    write_list_form(console_unit(), "B");
+  });
+  EXPECT_EQ(run.platform().output, "A\r\nB\r");
+  EXPECT_EQ(run.platform().files[result_path], "R\r\n");
+  EXPECT_GT(run.platform().sleeps, 0);  // it waited for the record before giving up
 }
 
 }  // namespace
