@@ -29,14 +29,8 @@ using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
 namespace console = vaptab_test::console;
 
-const std::string B = console::banner();
-const std::string L = console::ask_last();
-const std::string PM = console::pitch_menu();
-const std::string OM = console::output_menu();
-const std::string R = console::ready();
-// The dialog up to the output menu's prompt, and all of it.
-const std::string up_to_output_menu = B + L + PM + OM;
-const std::string whole_dialog = up_to_output_menu + R;
+const std::string up_to_output_menu = console::up_to_output_menu();
+const std::string whole_dialog = console::whole_dialog();
 
 // Answers for a table from T1 to T2 written to `output_choice`.
 std::string answers(int T1, int T2, int output_choice) {

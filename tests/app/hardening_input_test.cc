@@ -49,7 +49,7 @@ const std::string last_again_after_zero = "\r\n" + AA + "\r\n\r\n" + P2;
 const std::string pitch_again = console::input_error_on_default_output() + PP;
 
 // The whole dialog when every answer is taken at the first try.
-const std::string whole_dialog = B + L + PM + OM + R;
+const std::string whole_dialog = console::whole_dialog();
 
 const std::string end_of_input = "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
 const std::string conversion = "vaptab: severe (64): input conversion error, unit -4, file CONIN$\r\n";

@@ -31,9 +31,8 @@ const std::string B = console::banner();
 const std::string L = console::ask_last();
 const std::string PM = console::pitch_menu();
 const std::string OM = console::output_menu();
-const std::string R = console::ready();
 const std::string P1 = console::shown(texts::first_temperature_prompt);
-const std::string whole_dialog = B + L + PM + OM + R;
+const std::string whole_dialog = console::whole_dialog();
 
 struct Event {
   const char* name;

@@ -77,6 +77,10 @@ std::string output_menu() {
 
 std::string ready() { return "\r\n" + std::string(texts::ready_message) + "\r\n"; }
 
+std::string up_to_output_menu() { return banner() + ask_last() + pitch_menu() + output_menu(); }
+
+std::string whole_dialog() { return up_to_output_menu() + ready(); }
+
 std::string input_error_on_default_output() { return " " + std::string(texts::input_error) + "\r\n"; }
 
 }  // namespace console

@@ -52,6 +52,12 @@ std::string pitch_menu();
 std::string output_menu();
 /// Blank line, the ready message, and the LF that its read settles.
 std::string ready();
+/// The dialog up to the output menu's open prompt, every answer taken at the
+/// first try.
+std::string up_to_output_menu();
+/// The whole dialog, every answer taken at the first try, up to the LF that
+/// the ready pause's read settles.
+std::string whole_dialog();
 /// The input error as the default output writes it, blank and CR LF included.
 std::string input_error_on_default_output();
 }  // namespace console
