@@ -81,14 +81,14 @@ std::string read_answer_line() {
   }
   settle_console_before_read();
   LineRead read = keyboard->next_line();
-  switch (read.outcome) {
-    case LineRead::Outcome::line: break;
-    case LineRead::Outcome::end_of_input:
-      end_with_io_failure(FailureNumber::end_of_file, keyboard_unit_number, keyboard_unit_name);
-    case LineRead::Outcome::refused:
-      end_with_io_failure(FailureNumber::read_error, keyboard_unit_number, keyboard_unit_name, read.error);
+  if (read.outcome == LineRead::Outcome::line) return std::move(read.head);
+  // A terminal that goes away ends the input (or refuses it) a moment
+  // before its hang-up arrives; the hang-up is the true ending then.
+  give_way_to_control_event(Platform::standard_input, read.error);
+  if (read.outcome == LineRead::Outcome::end_of_input) {
+    end_with_io_failure(FailureNumber::end_of_file, keyboard_unit_number, keyboard_unit_name);
   }
-  return std::move(read.head);
+  end_with_io_failure(FailureNumber::read_error, keyboard_unit_number, keyboard_unit_name, read.error);
 }
 
 }  // namespace

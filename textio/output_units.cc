@@ -99,7 +99,11 @@ class UnitTable {
   void attach(Unit& unit, std::string name, int fd, bool closes_fd, LineState& state);
   void connect_printer(Unit& unit);
   void connect_disk_file(Unit& unit, std::string_view name);
-  static int write_all(int fd, std::string_view bytes);
+  struct WriteOutcome {
+    std::size_t written = 0;  // bytes that went out, also when refused later
+    int error = 0;
+  };
+  static WriteOutcome write_all(int fd, std::string_view bytes);
 };
 
 namespace {
@@ -132,13 +136,12 @@ void UnitTable::attach(Unit& unit, std::string name, int fd, bool closes_fd, Lin
   unit.name_ = std::move(name);
   unit.fd_ = fd;
   unit.closes_fd_ = closes_fd;
-  unit.read_only_ = false;
-  unit.cut_pending_ = false;
   unit.line_state_ = &state;
   unit.connected_.store(true, std::memory_order_release);
 }
 
 void UnitTable::connect(Unit& unit, std::string_view name) {
+  unit.regular_file_ = unit.read_only_ = unit.cut_pending_ = false;
   if (name == "CON") {
     attach(unit, "CON", Platform::standard_output, false, console_state);
   } else if (name == "PRN") {
@@ -169,12 +172,16 @@ void UnitTable::connect_printer(Unit& unit) {
 }
 
 void UnitTable::connect_disk_file(Unit& unit, std::string_view name) {
+  // The file is opened by its own name, relative to the current directory,
+  // so that neither the directories above nor the length of the whole path
+  // matter; the whole path is the name that reports show.
+  const std::string relative(name);
   const std::string directory = platform().current_directory();
-  std::string path = directory.empty() ? std::string(name) : directory + "/" + std::string(name);
-  OpenResult opened = platform().open_read_write_create(path);
+  std::string path = directory.empty() ? relative : directory + "/" + relative;
+  OpenResult opened = platform().open_read_write_create(relative);
   bool read_only = false;
   if (opened.fd < 0 && (opened.error == EACCES || opened.error == EPERM || opened.error == EROFS)) {
-    opened = platform().open_read_only(path);
+    opened = platform().open_read_only(relative);
     if (opened.fd < 0) end_with_io_failure(FailureNumber::access_denied, unit.number(), path);
     read_only = true;
   }
@@ -190,19 +197,31 @@ void UnitTable::connect_disk_file(Unit& unit, std::string_view name) {
       default: end_with_io_failure(FailureNumber::open_failure, unit.number(), path, opened.error);
     }
   }
-  attach(unit, std::move(path), opened.fd, true, file_state);
+  // Only a regular file is cut behind the first record or cut back after a
+  // record that was refused part-way; a FIFO or a device takes the table as
+  // it is written.
+  unit.regular_file_ = platform().is_regular_file(opened.fd);
   unit.read_only_ = read_only;
-  unit.cut_pending_ = true;
+  unit.cut_pending_ = unit.regular_file_;
+  attach(unit, std::move(path), opened.fd, true, file_state);
 }
 
-int UnitTable::write_all(int fd, std::string_view bytes) {
+UnitTable::WriteOutcome UnitTable::write_all(int fd, std::string_view bytes) {
+  WriteOutcome outcome;
   while (!bytes.empty()) {
     const IoResult written = platform().write(fd, bytes.data(), bytes.size());
-    if (written.count < 0) return written.error;
-    if (written.count == 0) return EIO;
+    if (written.count < 0) {
+      outcome.error = written.error;
+      return outcome;
+    }
+    if (written.count == 0) {
+      outcome.error = EIO;
+      return outcome;
+    }
+    outcome.written += static_cast<std::size_t>(written.count);
     bytes.remove_prefix(static_cast<std::size_t>(written.count));
   }
-  return 0;
+  return outcome;
 }
 
 void UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
@@ -213,48 +232,72 @@ void UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
     end_with_io_failure(FailureNumber::write_to_read_only, unit.number(), unit.name());
   }
   LineState& state = *unit.line_state_;
-  BusyMark busy(state);
-  std::string bytes;
-  if (unit.mode() == UnitMode::plain_line) {
-    bytes = frame_plain_record(state, record);
-  } else {
-    char control = record.empty() ? ' ' : record.front();
-    if (prompt && control == ' ') control = '$';
-    if (prompt && control == '+') control = '\0';
-    bytes = frame_control_record(state, control, record.empty() ? record : record.substr(1));
-    state.last_writer = &unit;
-  }
-  if (const int error = write_all(unit.fd_, bytes); error != 0) {
-    state.refused = true;
-    end_with_io_failure(FailureNumber::write_error, unit.number(), unit.name(), error);
-  }
-  if (unit.cut_pending_) {
-    unit.cut_pending_ = false;
-    if (const int error = platform().truncate_at_position(unit.fd_); error != 0) {
-      end_with_io_failure(FailureNumber::write_error, unit.number(), unit.name(), error);
+  int error = 0;
+  {
+    BusyMark busy(state);
+    std::string bytes;
+    if (unit.mode() == UnitMode::plain_line) {
+      bytes = frame_plain_record(state, record);
+    } else {
+      char control = record.empty() ? ' ' : record.front();
+      if (prompt && control == ' ') control = '$';
+      if (prompt && control == '+') control = '\0';
+      bytes = frame_control_record(state, control, record.empty() ? record : record.substr(1));
+      state.last_writer = &unit;
     }
+    const WriteOutcome outcome = write_all(unit.fd_, bytes);
+    error = outcome.error;
+    if (error != 0 && outcome.written > 0 && unit.regular_file_) {
+      // The file keeps whole records only. The report that follows tells
+      // of the refusal; a failure to cut back has nothing to add to it.
+      platform().cut_back(unit.fd_, outcome.written);
+    }
+    if (error == 0 && unit.cut_pending_) {
+      unit.cut_pending_ = false;
+      error = platform().truncate_at_position(unit.fd_);
+    }
+  }
+  // The destination's mark is let go first: when a control event ends the
+  // run instead, its thread closes this destination too.
+  if (error != 0) {
+    if (&state == &console_state) give_way_to_control_event(unit.fd_, error);
+    end_with_io_failure(FailureNumber::write_error, unit.number(), unit.name(), error);
   }
 }
 
 void UnitTable::settle_console() {
-  BusyMark busy(console_state);
-  if (console_state.owed_line_feed) {
-    Unit& via = console_state.last_writer != nullptr ? *console_state.last_writer : console;
-    if (const int error = write_all(via.fd_, "\n"); error != 0) {
-      console_state.refused = true;
-      end_with_io_failure(FailureNumber::write_error, via.number(), via.name(), error);
+  int error = 0;
+  Unit* via = &console;
+  {
+    BusyMark busy(console_state);
+    if (console_state.owed_line_feed) {
+      if (console_state.last_writer != nullptr) via = console_state.last_writer;
+      error = write_all(via->fd_, "\n").error;
+      if (error == 0) console_state.owed_line_feed = false;
     }
-    console_state.owed_line_feed = false;
+    if (error == 0) console_state.open_prompt = false;
   }
-  console_state.open_prompt = false;
+  if (error != 0) {
+    give_way_to_control_event(via->fd_, error);
+    end_with_io_failure(FailureNumber::write_error, via->number(), via->name(), error);
+  }
 }
 
 void UnitTable::close(Unit& unit) {
   if (!unit.connected()) return;
   LineState& state = *unit.line_state_;
-  if (unit.mode() == UnitMode::control_character && state.owed() && !state.refused) {
+  if (unit.mode() == UnitMode::control_character && state.owed()) {
     Unit& via = state.last_writer != nullptr ? *state.last_writer : unit;
-    if (write_all(via.fd_, "\n") != 0) end_with_close_failure(unit.number(), unit.name());
+    if (const int error = write_all(via.fd_, "\n").error; error != 0) {
+      // A console that fails while a control event ends the run has gone
+      // with that event (a hang-up, a reader that took the same Ctrl+C):
+      // the event's ending stands.
+      const bool console = &state == &console_state;
+      if (!(console && records_stopped.load())) {
+        if (console) give_way_to_control_event(via.fd_, error);
+        end_with_close_failure(unit.number(), unit.name());
+      }
+    }
     state.owed_line_feed = false;
     state.open_prompt = false;
   }
@@ -271,11 +314,11 @@ void UnitTable::reset() {
     unit->connected_.store(false);
     unit->name_.clear();
     unit->fd_ = -1;
-    unit->closes_fd_ = unit->read_only_ = unit->cut_pending_ = false;
+    unit->closes_fd_ = unit->regular_file_ = unit->read_only_ = unit->cut_pending_ = false;
     unit->line_state_ = nullptr;
   }
   for (LineState* state : {&console_state, &file_state, &printer_state}) {
-    state->owed_line_feed = state->open_prompt = state->refused = false;
+    state->owed_line_feed = state->open_prompt = false;
     state->last_writer = nullptr;
     state->busy.store(false);
   }
@@ -323,6 +366,8 @@ bool UnitTable::take_when_free(LineState& state) {
     platform().sleep_milliseconds(1);
   }
 }
+
+void stop_starting_records() { records_stopped.store(true); }
 
 void UnitTable::close_idle() {
   records_stopped.store(true);

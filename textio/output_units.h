@@ -23,8 +23,6 @@ struct LineState {
   /// The unit of the last control-character record; an LF owed at a read or
   /// at close is written through it.
   Unit* last_writer = nullptr;
-  /// A write to this destination was refused; nothing more is written there.
-  bool refused = false;
   /// Held while a statement writes to the destination, and for good by the
   /// control-event thread once it has closed the destination.
   std::atomic<bool> busy{false};
@@ -58,6 +56,7 @@ class Unit {
   std::string name_;
   int fd_ = -1;
   bool closes_fd_ = false;  // disk file or printer, not the standard output
+  bool regular_file_ = false;  // a record cut short can be taken back
   bool read_only_ = false;
   bool cut_pending_ = false;
   LineState* line_state_ = nullptr;
@@ -84,8 +83,9 @@ Unit& default_output();
 void connect_unit(Unit& unit, std::string_view name);
 
 /// Frames one record and writes it. `prompt` applies the prompt change of
-/// the control character. A refused write ends the run with 38, a first
-/// record on a read-only file with 47.
+/// the control character. A refused write ends the run with 38 (a regular
+/// file is first cut back to its last whole record), a first record on a
+/// read-only file with 47.
 void write_record(Unit& unit, std::string_view record, bool prompt = false);
 
 /// Writes every record that a layout composes.
@@ -102,6 +102,10 @@ void settle_console_before_read();
 /// Closes every connected unit in ascending order of unit number, writing
 /// the LF a destination still owes. A failure ends the process with 28.
 void close_all_units();
+
+/// From the control-event thread, before it reports the event: the
+/// program's thread starts no record after this, on any destination.
+void stop_starting_records();
 
 /// The same from the control-event thread: skips every destination that a
 /// statement is writing to at this moment, after letting its record finish

@@ -47,22 +47,35 @@ class Platform {
   static constexpr int standard_output = 1;
   static constexpr int standard_error = 2;
 
-  /// Reads at most `size` bytes; EINTR is retried. count 0 is end of file.
+  /// Reads at most `size` bytes; EINTR is retried, and a descriptor that
+  /// is not ready (non-blocking) is waited for. count 0 is end of file.
+  /// A standard descriptor that was closed at start fails with EBADF.
   virtual IoResult read(int fd, void* buffer, std::size_t size) = 0;
-  /// Writes at most `size` bytes once; EINTR is retried. A short count is
-  /// possible and is continued by the caller.
+  /// Writes at most `size` bytes once; EINTR is retried and a descriptor
+  /// that is not ready is waited for. A short count is possible and is
+  /// continued by the caller. A standard descriptor that was closed at
+  /// start fails with EBADF.
   virtual IoResult write(int fd, const void* buffer, std::size_t size) = 0;
   /// True when the descriptor is a terminal.
   virtual bool is_terminal(int fd) = 0;
+  /// True when the descriptor was a terminal whose far side has gone (a
+  /// hang-up): the terminal refuses even to say that it is one.
+  virtual bool terminal_hung_up(int fd) = 0;
 
   /// Opens a disk file for reading and writing, creating it when missing.
+  /// A relative path is taken from the current directory.
   virtual OpenResult open_read_write_create(const std::string& path) = 0;
   /// Opens an existing disk file for reading only.
   virtual OpenResult open_read_only(const std::string& path) = 0;
+  /// True when the descriptor is a regular file (not a FIFO, device, ...).
+  virtual bool is_regular_file(int fd) = 0;
   /// Opens an existing device for writing only; never creates it.
   virtual OpenResult open_device_write_only(const std::string& path) = 0;
   /// Cuts the file at its current position; returns 0 or an errno value.
   virtual int truncate_at_position(int fd) = 0;
+  /// Cuts the last `bytes` bytes before the current position off the file
+  /// and moves the position back to the new end; returns 0 or an errno.
+  virtual int cut_back(int fd, std::size_t bytes) = 0;
   /// Closes a descriptor; returns 0 or an errno value.
   virtual int close(int fd) = 0;
 
@@ -75,14 +88,26 @@ class Platform {
   /// the frames of the report machinery itself left out.
   virtual std::vector<CallFrame> call_frames(int limit) = 0;
 
-  /// Prepares the process at the start of main: ignores SIGPIPE and blocks
-  /// the console control signals in every thread created afterwards.
+  /// Prepares the process, first thing in main: puts /dev/null on each
+  /// closed standard descriptor (which still reads and writes as closed),
+  /// ignores SIGPIPE and SIGXFSZ so that such writes fail instead, and
+  /// blocks in every thread created afterwards each console control signal
+  /// that the process did not inherit as ignored.
   virtual void prepare_process() = 0;
-  /// Blocks the calling thread until a console control event arrives.
-  /// Runs on the control-event thread only.
+  /// Blocks the calling thread until a console control event arrives; an
+  /// event whose signal was ignored at start never does. Runs on the
+  /// control-event thread only.
   virtual ControlEvent wait_for_control_event() = 0;
-  /// Starts `body` on a thread of its own, detached.
-  virtual void start_thread(void (*body)()) = 0;
+  /// True when a console control event has arrived that the control-event
+  /// thread has not taken yet.
+  virtual bool control_event_pending() = 0;
+  /// Unblocks the control signals that prepare_process blocked, leaving
+  /// them their default actions: for a process without a control-event
+  /// thread.
+  virtual void release_control_signals() = 0;
+  /// Starts `body` on a thread of its own, detached; false when the system
+  /// cannot start another thread.
+  virtual bool start_thread(void (*body)()) = 0;
   /// Lets the calling thread sleep for about `milliseconds`.
   virtual void sleep_milliseconds(int milliseconds) = 0;
   /// Blocks the calling thread for good (used by a thread that lost the

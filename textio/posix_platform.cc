@@ -2,8 +2,11 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "textio/platform.h"
@@ -23,14 +27,25 @@
 namespace textio {
 namespace {
 
-sigset_t control_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
-  sigaddset(&set, SIGHUP);
-  return set;
+constexpr int control_signal_numbers[] = {SIGINT, SIGQUIT, SIGHUP};
+
+bool inherited_as_ignored(int signal_number) {
+  struct sigaction inherited {};
+  return ::sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
 }
+
+// Waits until the descriptor is ready for `events`, after a non-blocking
+// descriptor said it was not; false when it can never be.
+bool wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&ready, 1, -1);
+    if (n > 0) return (ready.revents & POLLNVAL) == 0;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 #if VAPTAB_HAVE_LIBBACKTRACE
 std::string base_name(const char* path) {
@@ -103,22 +118,36 @@ backtrace_state* traceback_state() {
 class PosixPlatform final : public Platform {
  public:
   IoResult read(int fd, void* buffer, std::size_t size) override {
+    if (closed_at_start(fd)) return {-1, EBADF};
     for (;;) {
       const ssize_t n = ::read(fd, buffer, size);
       if (n >= 0) return {static_cast<long>(n), 0};
-      if (errno != EINTR) return {-1, errno};
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (not_ready(error) && wait_until_ready(fd, POLLIN)) continue;
+      return {-1, error};
     }
   }
 
   IoResult write(int fd, const void* buffer, std::size_t size) override {
+    if (closed_at_start(fd)) return {-1, EBADF};
     for (;;) {
       const ssize_t n = ::write(fd, buffer, size);
       if (n >= 0) return {static_cast<long>(n), 0};
-      if (errno != EINTR) return {-1, errno};
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (not_ready(error) && wait_until_ready(fd, POLLOUT)) continue;
+      return {-1, error};
     }
   }
 
-  bool is_terminal(int fd) override { return ::isatty(fd) == 1; }
+  bool is_terminal(int fd) override { return !closed_at_start(fd) && ::isatty(fd) == 1; }
+
+  bool terminal_hung_up(int fd) override {
+    if (closed_at_start(fd)) return false;
+    termios settings{};
+    return ::tcgetattr(fd, &settings) != 0 && errno == EIO;
+  }
 
   OpenResult open_read_write_create(const std::string& path) override {
     return opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
@@ -132,10 +161,24 @@ class PosixPlatform final : public Platform {
     return opened(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   }
 
+  bool is_regular_file(int fd) override {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  }
+
   int truncate_at_position(int fd) override {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0) return errno;
     return ::ftruncate(fd, position) == 0 ? 0 : errno;
+  }
+
+  int cut_back(int fd, std::size_t bytes) override {
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return errno;
+    const off_t end = position - static_cast<off_t>(bytes);
+    if (end < 0) return EINVAL;
+    if (::ftruncate(fd, end) != 0) return errno;
+    return ::lseek(fd, end, SEEK_SET) < 0 ? errno : 0;
   }
 
   int close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
@@ -171,16 +214,27 @@ class PosixPlatform final : public Platform {
   }
 
   void prepare_process() override {
+    fill_closed_standard_descriptors();
+    // A write to a pipe without reader or beyond the file-size limit fails
+    // with EPIPE or EFBIG and is reported, instead of killing the process.
     ::signal(SIGPIPE, SIG_IGN);
-    const sigset_t set = control_signals();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    ::signal(SIGXFSZ, SIG_IGN);
+    // A control signal that the process was started with ignored (nohup,
+    // a background job) stays ignored: it is neither blocked nor waited for.
+    sigemptyset(&awaited_);
+    for (int signal_number : control_signal_numbers) {
+      if (!inherited_as_ignored(signal_number)) sigaddset(&awaited_, signal_number);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &awaited_, nullptr);
   }
 
   ControlEvent wait_for_control_event() override {
-    const sigset_t set = control_signals();
     for (;;) {
+      bool any = false;
+      for (int signal_number : control_signal_numbers) any = any || sigismember(&awaited_, signal_number) == 1;
+      if (!any) park_forever();
       int signal_number = 0;
-      if (::sigwait(&set, &signal_number) != 0) continue;
+      if (::sigwait(&awaited_, &signal_number) != 0) continue;
       switch (signal_number) {
         case SIGINT: return ControlEvent::interrupt;
         case SIGQUIT: return ControlEvent::break_key;
@@ -190,7 +244,25 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  void start_thread(void (*body)()) override { std::thread(body).detach(); }
+  bool control_event_pending() override {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    for (int signal_number : control_signal_numbers) {
+      if (sigismember(&awaited_, signal_number) == 1 && sigismember(&pending, signal_number) == 1) return true;
+    }
+    return false;
+  }
+
+  void release_control_signals() override { ::pthread_sigmask(SIG_UNBLOCK, &awaited_, nullptr); }
+
+  bool start_thread(void (*body)()) override {
+    try {
+      std::thread(body).detach();
+      return true;
+    } catch (const std::system_error&) {
+      return false;  // no memory for its stack, or a process limit
+    }
+  }
 
   void sleep_milliseconds(int milliseconds) override {
     timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -206,6 +278,30 @@ class PosixPlatform final : public Platform {
 
  private:
   static OpenResult opened(int fd) { return fd >= 0 ? OpenResult{fd, 0} : OpenResult{-1, errno}; }
+
+  // A standard descriptor that the process was started without would be
+  // taken by the next file opened (the table file would then receive the
+  // failure reports). Each is given /dev/null, and is still treated as
+  // closed.
+  void fill_closed_standard_descriptors() {
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      const int null_fd = ::open("/dev/null", O_RDWR | O_NOCTTY);
+      if (null_fd < 0) continue;
+      if (null_fd != fd) {
+        ::dup2(null_fd, fd);
+        ::close(null_fd);
+      }
+      closed_at_start_[fd] = true;
+    }
+  }
+
+  bool closed_at_start(int fd) const { return fd >= 0 && fd <= standard_error && closed_at_start_[fd]; }
+
+  bool closed_at_start_[3] = {false, false, false};
+  // The control signals this process waits for; set once before any
+  // other thread exists.
+  sigset_t awaited_{};
 };
 
 Platform& posix_platform() {

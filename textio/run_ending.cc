@@ -11,12 +11,30 @@ namespace textio {
 
 namespace {
 
-// The first thread to end the run does so; any other that tries to end it
-// at the same time waits for the process to end.
-std::atomic<bool> ending_claimed{false};
+// Which thread ends the run. The first to claim the ending does so; any
+// other that tries to end it at the same time waits for the process to end.
+enum class EndingOwner { none, program_thread, control_event_thread };
+std::atomic<EndingOwner> ending_owner{EndingOwner::none};
 
-void claim_ending() {
-  if (ending_claimed.exchange(true, std::memory_order_acq_rel)) platform().park_forever();
+void claim_ending(EndingOwner claimant) {
+  EndingOwner expected = EndingOwner::none;
+  if (!ending_owner.compare_exchange_strong(expected, claimant, std::memory_order_acq_rel)) {
+    platform().park_forever();
+  }
+}
+
+// Set by the control-event thread as soon as an event has arrived, before
+// it claims the ending.
+std::atomic<bool> control_event_arrived{false};
+
+// How long a console or keyboard that failed with a sign of a hang-up
+// waits for the hang-up signal that normally follows.
+constexpr int hang_up_wait_milliseconds = 200;
+constexpr int hang_up_poll_milliseconds = 5;
+
+bool control_event_under_way() {
+  return control_event_arrived.load() || ending_owner.load() == EndingOwner::control_event_thread ||
+         platform().control_event_pending();
 }
 
 [[noreturn]] void end_process(std::uint32_t status) {
@@ -58,19 +76,21 @@ std::uint32_t event_status(ControlEvent event) {
 }
 
 void control_event_thread() {
-  end_on_control_event(platform().wait_for_control_event());
+  const ControlEvent event = platform().wait_for_control_event();
+  control_event_arrived.store(true);
+  end_on_control_event(event);
 }
 
 }  // namespace
 
 void stop_run() {
-  claim_ending();
+  claim_ending(EndingOwner::program_thread);
   close_all_units();
   end_process(exit_success);
 }
 
 void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
-  claim_ending();
+  claim_ending(EndingOwner::program_thread);
   std::string report;
   if (os_error != 0) report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
   report += report_line(diagnostic_prefix, number, unit_number, unit_name);
@@ -88,21 +108,43 @@ void end_with_close_failure(int unit_number, std::string_view unit_name) {
 
 void report_math_failure(std::string_view function, MathFailureKind kind) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
-  claim_ending();
+  claim_ending(EndingOwner::program_thread);
   write_to_standard_error(math_failure_lines(function, kind) + traceback());
   close_all_units();
   end_process(exit_math_failure);
 }
 
 void end_on_control_event(ControlEvent event) {
-  claim_ending();
+  claim_ending(EndingOwner::control_event_thread);
+  // Stopped before the report, which may have to wait for a full standard
+  // error: meanwhile the dialog takes no answer and the table grows no row.
+  stop_starting_records();
   write_to_standard_error(control_event_line(diagnostic_prefix, event_word(event)));
   close_idle_units();
   end_process(event_status(event));
 }
 
-void reset_ending_for_test() { ending_claimed.store(false); }
+void give_way_to_control_event(int fd, int error) {
+  // The program's thread that is ending the run itself goes on with its
+  // own ending: the control-event thread waits for the process to end.
+  if (ending_owner.load() == EndingOwner::program_thread) return;
+  const bool sign_of_hang_up = error == EIO || platform().terminal_hung_up(fd);
+  for (int waited = 0;; waited += hang_up_poll_milliseconds) {
+    if (control_event_under_way()) platform().park_forever();
+    if (!sign_of_hang_up || waited >= hang_up_wait_milliseconds) return;
+    platform().sleep_milliseconds(hang_up_poll_milliseconds);
+  }
+}
 
-void install_control_event_handler() { platform().start_thread(control_event_thread); }
+void reset_ending_for_test() {
+  ending_owner.store(EndingOwner::none);
+  control_event_arrived.store(false);
+}
+
+void install_control_event_handler() {
+  // Without a thread to take them, the control signals keep their default
+  // actions: they end the process at once, without a report.
+  if (!platform().start_thread(control_event_thread)) platform().release_control_signals();
+}
 
 }  // namespace textio

@@ -47,12 +47,22 @@ void report_math_failure(std::string_view function, MathFailureKind kind);
 /// writes the report, closes every unit that is not busy and ends the process.
 [[noreturn]] void end_on_control_event(ControlEvent event);
 
+/// Called by a failing statement on the console or the keyboard before it
+/// ends the run: the failure may be the first sign of a control event (a
+/// terminal that went away, a pipe reader that took the same Ctrl+C). When
+/// an event has arrived or is being handled, the thread waits for the
+/// event's ending and this does not return. After EIO or on a terminal that
+/// hung up it first waits briefly for the hang-up signal. Returns otherwise,
+/// and always when the calling thread is ending the run itself.
+void give_way_to_control_event(int fd, int error);
+
 /// Lets a test run end again after a replaced platform's exit returned
 /// control to it (tests only).
 void reset_ending_for_test();
 
 /// Starts the control-event thread for the whole run. Call once from main,
-/// after Platform::prepare_process.
+/// after Platform::prepare_process. When no thread can be started, the
+/// control signals are unblocked and keep their default actions.
 void install_control_event_handler();
 
 }  // namespace textio

@@ -44,6 +44,10 @@ std::string write_error(int error, int unit, const std::string& name) {
          name + "\r\n";
 }
 
+std::string close_error(int unit, const std::string& name) {
+  return "vaptab: severe (28): CLOSE error, unit " + std::to_string(unit) + ", file " + name + "\r\n";
+}
+
 bool has_traceback(const VaptabRun& run) { return run.errors.find("Image ") != std::string::npos; }
 
 // The table's lines as view_table names them, for `row_count` rows: title,
@@ -86,9 +90,10 @@ TEST_P(RefusingConsole, EndsWith38AtTheBannerAndCreatesNoFile) {
   }
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 38);
-  // The refused write marks the console: the close does not try its LF.
-  EXPECT_EQ(run.report(), write_error(c.error, 0, "CON"));
+  // The close still owes the console the LF of the refused title record;
+  // that write is refused too, and the close error sets the status.
+  EXPECT_EQ(run.exit_status, 28);
+  EXPECT_EQ(run.report_lines(), write_error(c.error, 0, "CON") + close_error(0, "CON"));
   EXPECT_TRUE(has_traceback(run));
   EXPECT_FALSE(run.table_file);
 }
@@ -113,8 +118,10 @@ TEST_P(ConsoleReaderGoes, InTheMiddleOfTheTableIsABrokenPipe) {
   options.stop_reading_after = whole_dialog.size() + GetParam();
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0) << "SIGPIPE must not end the program";
-  EXPECT_EQ(run.exit_status, 38);
-  EXPECT_EQ(run.report(), write_error(EPIPE, 6, "CON"));
+  // The console unit's close owes the LF of the last record and meets the
+  // same broken pipe.
+  EXPECT_EQ(run.exit_status, 28);
+  EXPECT_EQ(run.report_lines(), write_error(EPIPE, 6, "CON") + close_error(0, "CON"));
   EXPECT_TRUE(has_traceback(run));
   EXPECT_FALSE(run.table_file);
 
@@ -136,14 +143,27 @@ TEST_P(ConsoleReaderGoes, InTheMiddleOfTheTableIsABrokenPipe) {
 INSTANTIATE_TEST_SUITE_P(BytesOfTheTableRead, ConsoleReaderGoes, testing::Values(0, 300, 2000, 7000));
 
 // A table from 0 to 100 °C in the file, and the same run whose file may
-// not grow past `limit` bytes.
+// not grow past `limit` bytes (SIGXFSZ keeps its default action, which the
+// program must not die of).
 struct FileLimitCase {
   const char* name;
   long shortfall;  // the limit is the whole table's size minus this; -1 for 0
   int status;
-  bool close_error;  // otherwise a write error with "File too large"
+  bool write_error;  // a write error is reported first
+  bool close_error;  // a close error is reported (last)
+  /// What the file holds, from the whole table and the limit.
+  std::string (*expected_file)(const std::string& whole, std::size_t limit);
 };
 void PrintTo(const FileLimitCase& c, std::ostream* os) { *os << c.name; }
+
+std::string up_to_the_limit(const std::string& whole, std::size_t limit) { return whole.substr(0, limit); }
+
+// The last row's record (LF, the row, CR) is taken back whole; the LF the
+// row before it owes is then written by the close.
+std::string all_but_the_last_row(const std::string& whole, std::size_t) {
+  const std::size_t last_record = whole.rfind('\n', whole.size() - 3);
+  return whole.substr(0, last_record + 1);
+}
 
 class TableFileLimit : public testing::TestWithParam<FileLimitCase> {};
 
@@ -168,26 +188,23 @@ TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   EXPECT_EQ(run.signal, 0) << "SIGXFSZ is ignored";
   EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.console, whole_dialog);
-  if (c.close_error) {
-    // No system text line for a close error.
-    EXPECT_EQ(run.report(), "vaptab: severe (28): CLOSE error, unit 6, file " + path + "\r\n");
-  } else {
-    EXPECT_EQ(run.report(), write_error(EFBIG, 6, path));
-  }
+  // No system text line for a close error.
+  EXPECT_EQ(run.report_lines(),
+            (c.write_error ? write_error(EFBIG, 6, path) : "") + (c.close_error ? close_error(6, path) : ""));
   EXPECT_TRUE(has_traceback(run));
-  EXPECT_EQ(run.table_file, whole.substr(0, limit));
+  EXPECT_EQ(run.table_file, c.expected_file(whole, limit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, TableFileLimit,
     testing::Values(
         // Every record fits; only the LF that the close owes does not.
-        FileLimitCase{"AllButTheLastLineFeed", 1, 28, true},
-        // The last row is cut short; the refused write marks the file, so the
-        // close does not try its LF and the ending stays 38.
-        FileLimitCase{"AllButTheLastRowsCr", 2, 38, false},
-        // Not even the page title.
-        FileLimitCase{"Nothing", -1, 38, false}),
+        FileLimitCase{"AllButTheLastLineFeed", 1, 28, false, true, up_to_the_limit},
+        // The last row is refused part-way: the file is cut back to the row
+        // before it, and the close's LF fits again.
+        FileLimitCase{"AllButTheLastRowsCr", 2, 38, true, false, all_but_the_last_row},
+        // Not even the page title; nor the LF the refused title owes.
+        FileLimitCase{"Nothing", -1, 28, true, true, up_to_the_limit}),
     [](const testing::TestParamInfo<FileLimitCase>& info) { return std::string(info.param.name); });
 
 TEST(TableFile, OnAFullDeviceEndsWith38AtTheFirstRecord) {
@@ -198,10 +215,10 @@ TEST(TableFile, OnAFullDeviceEndsWith38AtTheFirstRecord) {
   options.input = answers(0, 10, 1);
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 38);
+  EXPECT_EQ(run.exit_status, 28);
   EXPECT_EQ(run.console, whole_dialog);
   // The unit's name is the path it was connected by.
-  EXPECT_EQ(run.report(), write_error(ENOSPC, 6, path));
+  EXPECT_EQ(run.report_lines(), write_error(ENOSPC, 6, path) + close_error(6, path));
   EXPECT_TRUE(has_traceback(run));
 }
 

@@ -12,6 +12,20 @@ std::string VaptabRun::report() const {
   return errors.substr(0, errors.find("Image "));
 }
 
+std::string VaptabRun::report_lines() const {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    const std::size_t end = errors.find('\n', start);
+    const std::string line = errors.substr(start, end == std::string::npos ? end : end + 1 - start);
+    // A traceback row begins with its image name and blanks, never a colon.
+    if (line.rfind("vaptab: ", 0) == 0) lines += line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string>& existing_file) {
   testing_support::TemporaryDirectory directory;
   const std::string table_path = directory.file("VAPTABV30.DOC");

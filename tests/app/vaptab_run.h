@@ -23,6 +23,9 @@ struct VaptabRun {
 
   /// Standard error up to the traceback table: the report lines alone.
   std::string report() const;
+  /// Every report line of standard error, each traceback table left out
+  /// (a close error can follow the first report).
+  std::string report_lines() const;
 };
 
 /// Runs vaptab in an empty temporary directory with `answers` as its whole

@@ -82,10 +82,8 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     if (options.file_size_limit) {
-      // An ignored SIGXFSZ stays ignored across exec.
       const rlimit limit{*options.file_size_limit, *options.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
-      ::signal(SIGXFSZ, SIG_IGN);
     }
     for (const std::string& entry : options.extra_environment) {
       const std::size_t equals = entry.find('=');

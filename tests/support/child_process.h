@@ -26,8 +26,8 @@ struct ChildOptions {
   /// Stop reading standard output once this many bytes have arrived: the
   /// read end is closed, so later writes of the child meet a broken pipe.
   std::optional<std::size_t> stop_reading_after;
-  /// Largest file the child may write (RLIMIT_FSIZE); SIGXFSZ is ignored
-  /// in the child, so a write beyond it fails with EFBIG.
+  /// Largest file the child may write (RLIMIT_FSIZE). SIGXFSZ keeps its
+  /// default action, which kills a program that does not ignore it.
   std::optional<unsigned long> file_size_limit;
   /// Call on_output also while no output arrives, without waiting, until
   /// it returns true; for work that watches something other than the output.

@@ -26,9 +26,14 @@ textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t siz
   if (max_write != 0) size = std::min(size, max_write);
   if (write_failure && write_failure->fd == fd) {
     const std::size_t room = write_failure->after_bytes - written_to_failing_fd_;
-    if (room == 0) return {-1, write_failure->error};
-    size = std::min(size, room);
-    written_to_failing_fd_ += size;
+    if (room == 0 && write_failure->refusals > 0) {
+      --write_failure->refusals;
+      return {-1, write_failure->error};
+    }
+    if (room > 0) {
+      size = std::min(size, room);
+      written_to_failing_fd_ += size;
+    }
   }
   const char* bytes = static_cast<const char*>(buffer);
   if (fd == standard_output && during_output_write) {
@@ -52,7 +57,9 @@ textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t siz
   return {static_cast<long>(size), 0};
 }
 
-textio::OpenResult FakePlatform::open_file(const std::string& path, bool writable, bool create) {
+textio::OpenResult FakePlatform::open_file(const std::string& name, bool writable, bool create, bool device) {
+  // As the system does, a relative name is taken from the current directory.
+  const std::string path = name.empty() || name.front() == '/' ? name : directory + "/" + name;
   const auto& errors = writable ? open_errors : read_only_open_errors;
   if (auto error = errors.find(path); error != errors.end()) return {-1, error->second};
   if (files.find(path) == files.end()) {
@@ -60,7 +67,7 @@ textio::OpenResult FakePlatform::open_file(const std::string& path, bool writabl
     files[path] = "";
   }
   const int fd = next_fd_++;
-  open_files_[fd] = OpenFile{path, 0, writable};
+  open_files_[fd] = OpenFile{path, 0, writable, device};
   return {fd, 0};
 }
 
@@ -73,12 +80,26 @@ textio::OpenResult FakePlatform::open_read_only(const std::string& path) {
 }
 
 textio::OpenResult FakePlatform::open_device_write_only(const std::string& path) {
-  return open_file(path, true, false);
+  return open_file(path, true, false, true);
+}
+
+bool FakePlatform::is_regular_file(int fd) {
+  auto open = open_files_.find(fd);
+  return open != open_files_.end() && !open->second.device;
 }
 
 int FakePlatform::truncate_at_position(int fd) {
   auto open = open_files_.find(fd);
   if (open == open_files_.end()) return EBADF;
+  files[open->second.path].resize(open->second.position);
+  return 0;
+}
+
+int FakePlatform::cut_back(int fd, std::size_t bytes) {
+  auto open = open_files_.find(fd);
+  if (open == open_files_.end()) return EBADF;
+  if (bytes > open->second.position) return EINVAL;
+  open->second.position -= bytes;
   files[open->second.path].resize(open->second.position);
   return 0;
 }

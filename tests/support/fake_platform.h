@@ -38,6 +38,8 @@ class FakePlatform : public textio::Platform {
     int fd;
     std::size_t after_bytes;
     int error;
+    /// How many writes are refused before the descriptor takes bytes again.
+    std::size_t refusals = static_cast<std::size_t>(-1);
   };
   std::optional<WriteFailure> write_failure;
   std::size_t max_write = 0;  ///< when set, every write is cut to this size
@@ -56,18 +58,38 @@ class FakePlatform : public textio::Platform {
 
   textio::IoResult read(int fd, void* buffer, std::size_t size) override;
   textio::IoResult write(int fd, const void* buffer, std::size_t size) override;
-  bool is_terminal(int fd) override { return fd == standard_input && input_is_terminal; }
+  bool is_terminal(int fd) override { return fd == standard_input && input_is_terminal && !terminal_gone; }
+  /// The terminal of standard input and output has hung up.
+  bool terminal_gone = false;
+  bool terminal_hung_up(int fd) override { return terminal_gone && fd <= standard_output; }
   textio::OpenResult open_read_write_create(const std::string& path) override;
   textio::OpenResult open_read_only(const std::string& path) override;
   textio::OpenResult open_device_write_only(const std::string& path) override;
+  bool is_regular_file(int fd) override;
   int truncate_at_position(int fd) override;
+  int cut_back(int fd, std::size_t bytes) override;
   int close(int fd) override;
   std::string current_directory() override { return directory; }
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit) override;
   void prepare_process() override {}
   textio::ControlEvent wait_for_control_event() override { return next_event; }
-  void start_thread(void (*body)()) override { started_thread = body; }
+  /// A control event has arrived and waits for the control-event thread;
+  /// it arrives during the given sleep_milliseconds call (1 = the first)
+  /// when `event_pending_after_sleeps` is set.
+  bool event_pending = false;
+  std::optional<int> event_pending_after_sleeps;
+  bool control_event_pending() override {
+    return event_pending || (event_pending_after_sleeps && sleeps >= *event_pending_after_sleeps);
+  }
+  bool control_signals_released = false;
+  void release_control_signals() override { control_signals_released = true; }
+  bool thread_start_fails = false;
+  bool start_thread(void (*body)()) override {
+    if (thread_start_fails) return false;
+    started_thread = body;
+    return true;
+  }
   /// Called in the middle of every write to standard output, once: lets a
   /// test act while the program is inside a record.
   std::function<void()> during_output_write;
@@ -81,12 +103,13 @@ class FakePlatform : public textio::Platform {
     std::string path;
     std::size_t position = 0;
     bool writable = false;
+    bool device = false;
   };
   std::map<int, OpenFile> open_files_;
   int next_fd_ = 10;
   std::size_t input_position_ = 0;
   std::size_t written_to_failing_fd_ = 0;
-  textio::OpenResult open_file(const std::string& path, bool writable, bool create);
+  textio::OpenResult open_file(const std::string& path, bool writable, bool create, bool device = false);
 };
 
 /// Installs a fresh FakePlatform and fresh units for one test, and

@@ -292,11 +292,17 @@ TEST_P(RefusedWrites, EndWithNumber38AndKeepTheRecordsWrittenBefore) {
     write_list_form(console_unit(), "CD");
   });
   ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 0xC0000000u + 38);
+  // The close still owes the console its LF, and that write is refused as
+  // well: the report of 38 is followed by a close error, whose status ends.
+  EXPECT_EQ(*status, 0xC0000000u + 28);
   EXPECT_EQ(run.platform().output, "AB\r");
   const std::string expected = "vaptab: " + std::string(std::strerror(GetParam().error)) +
                                "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n";
-  EXPECT_EQ(run.platform().errors.substr(0, expected.size()), expected);
+  const std::string& errors = run.platform().errors;
+  EXPECT_EQ(errors.substr(0, expected.size()), expected);
+  const std::string close_error = "vaptab: severe (28): CLOSE error, unit 0, file CON\r\n";
+  ASSERT_NE(errors.find(close_error), std::string::npos) << errors;
+  EXPECT_GT(errors.find(close_error), expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrnoGroups, RefusedWrites,
@@ -336,16 +342,54 @@ TEST(Closing, AFailingFileCloseIsACloseError) {
   EXPECT_EQ(*status, 0xC0000000u + 28);
 }
 
-TEST(Closing, ADestinationWhoseWriteWasRefusedGetsNoLfAtClose) {
+// A record refused part-way leaves a regular file with its whole records
+// only; a device keeps what reached it.
+struct TornRecordCase {
+  const char* name;
+  const char* destination;
+  std::string path;
+  std::string left;
+};
+
+class TornRecord : public ::testing::TestWithParam<TornRecordCase> {};
+
+TEST_P(TornRecord, LeavesOnlyWholeRecordsInARegularFile) {
+  const TornRecordCase& c = GetParam();
   FakeRun run;
-  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 3, EPIPE};
+  run.platform().files[c.path] = "";
+  // "T" CR goes out whole; of LF "AB" CR only LF "A" does.
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{10, 4, ENOSPC};
+  const auto status = run.run([&] {
+    connect_unit(result_unit(), c.destination);
+    write_list_form(result_unit(), "T");
+    write_list_form(result_unit(), "AB");
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 28);  // the owed LF cannot be written either
+  EXPECT_EQ(run.platform().files[c.path], c.left);
+  const std::string unit_name = std::string(c.destination) == "PRN" ? "PRN" : c.path;
+  EXPECT_EQ(run.platform().errors.substr(0, run.platform().errors.find("Image")),
+            "vaptab: " + std::string(std::strerror(ENOSPC)) +
+                "\r\nvaptab: severe (38): error during write, unit 6, file " + unit_name + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, TornRecord,
+                         ::testing::Values(TornRecordCase{"file", "VAPTABV30.DOC", result_path, "T\r"},
+                                           TornRecordCase{"printer", "PRN", "/dev/lp0", "T\r\nA"}),
+                         [](const ::testing::TestParamInfo<TornRecordCase>& info) { return info.param.name; });
+
+TEST(Closing, ARefusedRecordStillOwesItsLfAndTheCloseWritesIt) {
+  FakeRun run;
+  // Only the second record is refused; the LF of the close goes out.
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 3, EPIPE, 1};
   const auto status = run.run([] {
     connect_unit(console_unit(), "CON");
     write_list_form(console_unit(), "AB");
     write_list_form(console_unit(), "CD");
   });
   ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 0xC0000000u + 38);  // not turned into a close error
+  EXPECT_EQ(*status, 0xC0000000u + 38);
+  EXPECT_EQ(run.platform().output, "AB\r\n");
 }
 
 TEST(ControlEventClosing, ClosesFreeDestinationsAndHoldsThemForGood) {

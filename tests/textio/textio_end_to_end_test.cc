@@ -31,23 +31,45 @@ TEST(RealConsole, RecordsAndTheOwedLfAtClose) {
   EXPECT_EQ(result.errors, "");
 }
 
-TEST(RealConsole, StandardOutputOnDevFullIsNumber38) {
-  ChildOptions options;
-  options.output_path = "/dev/full";
-  const ChildResult result = run_driver("console", options);
-  EXPECT_EQ(result.exit_status, 38);
-  EXPECT_EQ(report_of(result), "vaptab: " + std::string(std::strerror(ENOSPC)) +
-                                   "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n");
+// Every report line of standard error, traceback tables left out.
+std::string report_lines(const ChildResult& result) {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < result.errors.size()) {
+    const std::size_t end = result.errors.find('\n', start);
+    const std::string line = result.errors.substr(start, end == std::string::npos ? end : end + 1 - start);
+    if (line.rfind("vaptab: ", 0) == 0) lines += line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
 }
 
-TEST(RealConsole, ClosedStandardOutputIsNumber38) {
+struct RefusingConsoleCase {
+  const char* name;
+  bool closed;  // otherwise /dev/full
+  int error;
+};
+
+class RealConsoleRefuses : public testing::TestWithParam<RefusingConsoleCase> {};
+
+// The first record is refused; the close still owes its LF, which is
+// refused too: a close error follows the write error and sets the status.
+TEST_P(RealConsoleRefuses, WithNumber38AndThenTheCloseError) {
   ChildOptions options;
-  options.close_output = true;
+  options.output_path = "/dev/full";
+  options.close_output = GetParam().closed;
   const ChildResult result = run_driver("console", options);
-  EXPECT_EQ(result.exit_status, 38);
-  EXPECT_EQ(report_of(result), "vaptab: " + std::string(std::strerror(EBADF)) +
-                                   "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n");
+  EXPECT_EQ(result.exit_status, 28);
+  EXPECT_EQ(report_lines(result), "vaptab: " + std::string(std::strerror(GetParam().error)) +
+                                      "\r\nvaptab: severe (38): error during write, unit 0, file CON\r\n"
+                                      "vaptab: severe (28): CLOSE error, unit 0, file CON\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, RealConsoleRefuses,
+                         testing::Values(RefusingConsoleCase{"DevFull", false, ENOSPC},
+                                         RefusingConsoleCase{"Closed", true, EBADF}),
+                         [](const testing::TestParamInfo<RefusingConsoleCase>& info) { return info.param.name; });
 
 TEST(RealConsole, TheTracebackNamesTheFailingRoutine) {
   ChildOptions options;
