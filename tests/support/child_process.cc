@@ -41,6 +41,22 @@ void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " 
   ::_exit(127);
 }
 
+// chdir, also to a directory whose path is longer than the system takes
+// in one piece: then one component at a time.
+bool change_directory(const std::string& path) {
+  if (::chdir(path.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG || path.empty() || path.front() != '/') return false;
+  if (::chdir("/") != 0) return false;
+  std::size_t start = 1;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start && ::chdir(path.substr(start, end - start).c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
@@ -52,10 +68,19 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   if (options.output_pipe_size > 0 && ::fcntl(output[1], F_SETPIPE_SZ, options.output_pipe_size) < 0) {
     fail("F_SETPIPE_SZ");
   }
+  if (options.error_pipe_size > 0 && ::fcntl(errors[1], F_SETPIPE_SZ, options.error_pipe_size) < 0) {
+    fail("F_SETPIPE_SZ");
+  }
+  if (options.error_pipe_prefill > 0) {
+    const std::string filler(options.error_pipe_prefill, '#');
+    if (::write(errors[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) fail("prefill");
+  }
+  const bool grouped = !options.output_to_program.empty();
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    if (grouped) ::setpgid(0, 0);
+    if (!options.directory.empty() && !change_directory(options.directory)) ::_exit(126);
     if (options.close_input) {
       ::close(0);
     } else if (options.input_path) {
@@ -75,12 +100,23 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     } else {
       ::dup2(output[1], 1);
     }
-    ::dup2(errors[1], 2);
-    // The child starts with the default signal dispositions and mask.
+    if (options.close_errors) {
+      ::close(2);
+    } else {
+      ::dup2(errors[1], 2);
+    }
+    for (int fd : options.nonblocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // The child starts with the default signal dispositions and mask, but
+    // for the signals it is to inherit as ignored.
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (options.address_space_limit) {
+      const rlimit limit{*options.address_space_limit, *options.address_space_limit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(122);
+    }
     if (options.file_size_limit) {
       const rlimit limit{*options.file_size_limit, *options.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
@@ -91,9 +127,32 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     }
     exec_child(program, arguments, options.as_nobody);
   }
+  pid_t reader = -1;
+  if (grouped) {
+    ::setpgid(pid, pid);  // as a shell does, in both, so that neither waits for the other
+    reader = ::fork();
+    if (reader < 0) fail("fork");
+    if (reader == 0) {
+      ::setpgid(0, pid);
+      ::dup2(output[0], 0);
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      ::dup2(null_fd, 1);
+      ::dup2(null_fd, 2);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      exec_child(options.output_to_program.front(),
+                 std::vector<std::string>(options.output_to_program.begin() + 1, options.output_to_program.end()),
+                 false);
+    }
+    ::setpgid(reader, pid);
+    ::close(output[0]);
+    output[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // an output that ends at once
+  }
   ::close(input[0]);
   ::close(output[1]);
   ::close(errors[1]);
+  if (!options.late_input.empty()) ::signal(SIGPIPE, SIG_IGN);
   if (options.input && !options.input_path && !options.close_input) {
     std::string_view rest = *options.input;
     ::signal(SIGPIPE, SIG_IGN);
@@ -110,17 +169,35 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
   int open_streams = 2;
   // While output is held, the output's descriptor is stored inverted, so
-  // that poll passes over it.
+  // that poll passes over it; the same for standard error.
   bool holding_output = false;
+  bool holding_errors = options.errors_held_milliseconds > 0;
+  if (holding_errors) fds[1].fd = ~fds[1].fd;
+  std::chrono::steady_clock::time_point errors_free_at{};
+  const auto on_handled = [&] {
+    // A child that has ended already leaves the input without reader
+    // (SIGPIPE is ignored); what it did is for the test to see.
+    if (!options.late_input.empty() &&
+        ::write(input[1], options.late_input.data(), options.late_input.size()) < 0) {
+      return;
+    }
+    errors_free_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.errors_held_milliseconds);
+  };
   while (open_streams > 0) {
-    const int timeout = holding_output && options.hold_output_until_exit ? 10000
-                        : options.keep_polling && !handled       ? 0
-                                                                 : -1;
+    if (holding_errors && handled && std::chrono::steady_clock::now() >= errors_free_at) {
+      holding_errors = false;
+      fds[1].fd = ~fds[1].fd;
+    }
+    const int timeout = holding_errors && handled                 ? 10
+                        : holding_output && options.hold_output_until_exit ? 10000
+                        : options.keep_polling && !handled        ? 0
+                                                                  : -1;
     const int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
     }
+    if (ready == 0 && holding_errors && handled) continue;
     if (ready == 0 && holding_output) {
       holding_output = false;
       fds[0].fd = ~fds[0].fd;
@@ -128,6 +205,7 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     }
     if (ready == 0) {
       handled = options.on_output(pid, result.output);
+      if (handled) on_handled();
       continue;
     }
     for (int i = 0; i < 2; ++i) {
@@ -142,11 +220,17 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         ::close(fds[i].fd);
         fds[i].fd = -1;
         --open_streams;
+        // An output that has ended brings nothing more to wait for.
+        if (i == 0 && !handled && !options.keep_polling) {
+          handled = true;
+          on_handled();
+        }
         continue;
       }
       (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
       if (i == 0 && !handled) {
         handled = options.on_output(pid, result.output);
+        if (handled) on_handled();
         if (handled && (options.hold_output_until_errors || options.hold_output_until_exit) && fds[1].fd >= 0) {
           holding_output = true;
           fds[0].fd = ~fds[0].fd;
@@ -167,6 +251,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (reader > 0) {
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+  }
   return result;
 }
 

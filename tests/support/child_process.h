@@ -41,6 +41,30 @@ struct ChildOptions {
   /// there, so that a child that waits for its reader is not waited for
   /// for ever.
   bool hold_output_until_exit = false;
+  bool close_errors = false;              ///< start with standard error closed
+  /// Signals that the child starts with ignored, as under nohup or as a
+  /// background job.
+  std::vector<int> ignored_signals;
+  /// Standard descriptors (0, 1, 2) that the child starts with O_NONBLOCK set.
+  std::vector<int> nonblocking;
+  /// Capacity of the standard error pipe in bytes (0 keeps the system's).
+  int error_pipe_size = 0;
+  /// Bytes written into the standard error pipe before the child starts, so
+  /// that it is full; they arrive in front of the child's own in `errors`.
+  std::size_t error_pipe_prefill = 0;
+  /// Standard error is not read until this long after on_output has
+  /// returned true (0: read all along).
+  int errors_held_milliseconds = 0;
+  /// Written to standard input once on_output has returned true (with
+  /// keep_input_open).
+  std::string late_input;
+  /// Largest address space of the child (RLIMIT_AS), in bytes.
+  std::optional<unsigned long> address_space_limit;
+  /// Standard output goes into a pipe read by this program (its argv), in
+  /// the child's own process group, as in `vaptab | sleep 100`; the child
+  /// leads the group, so kill(-pid, ...) reaches both. The output is then
+  /// not seen by the test; the reader is killed when the child has ended.
+  std::vector<std::string> output_to_program;
   /// "NAME=value" entries set in the child's environment before exec.
   std::vector<std::string> extra_environment;
   /// Called with the child's pid and the output read so far, after every

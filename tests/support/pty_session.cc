@@ -10,15 +10,28 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace testing_support {
 
 PtySession::PtySession(const std::string& program, const std::string& directory) {
+  start(program, directory, false);
+}
+
+PtySession::PtySession(const std::string& program, const std::string& directory, ErrorsApart) {
+  start(program, directory, true);
+}
+
+void PtySession::start(const std::string& program, const std::string& directory, bool errors_apart) {
+  int errors_pipe[2] = {-1, -1};
+  if (errors_apart && ::pipe2(errors_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  }
   termios settings{};
   cfmakeraw(&settings);
-  settings.c_iflag = ICRNL;
+  settings.c_iflag = ICRNL | IXON;  // Ctrl+S stops the output, Ctrl+Q restarts it
   settings.c_oflag = 0;  // output passed on unchanged
   settings.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
   settings.c_cflag = CS8 | CREAD;
@@ -26,6 +39,8 @@ PtySession::PtySession(const std::string& program, const std::string& directory)
   settings.c_cc[VQUIT] = 0x1c;
   settings.c_cc[VERASE] = 0x7f;
   settings.c_cc[VEOF] = 0x04;
+  settings.c_cc[VSTOP] = 0x13;
+  settings.c_cc[VSTART] = 0x11;
   settings.c_cc[VMIN] = 1;
   cfsetspeed(&settings, B38400);
   winsize size{24, 80, 0, 0};
@@ -33,12 +48,40 @@ PtySession::PtySession(const std::string& program, const std::string& directory)
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (errors_apart) ::dup2(errors_pipe[1], 2);
+    // Under ThreadSanitizer the program's exit is not held back.
+    const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
+    const std::string tsan = std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":atexit_sleep_ms=0";
+    ::setenv("TSAN_OPTIONS", tsan.c_str(), 1);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  if (errors_apart) {
+    ::close(errors_pipe[1]);
+    errors_ = errors_pipe[0];
+  }
+}
+
+void PtySession::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+std::string PtySession::errors() {
+  std::string bytes;
+  if (errors_ < 0) return bytes;
+  char buffer[4096];
+  for (;;) {
+    pollfd fd{errors_, POLLIN, 0};
+    if (::poll(&fd, 1, 10000) <= 0) break;
+    const ssize_t n = ::read(errors_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 PtySession::~PtySession() {
@@ -47,9 +90,11 @@ PtySession::~PtySession() {
     ::waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) ::close(master_);
+  if (errors_ >= 0) ::close(errors_);
 }
 
 bool PtySession::read_some(double seconds) {
+  if (master_ < 0) return false;
   pollfd fd{master_, POLLIN, 0};
   const int ready = ::poll(&fd, 1, static_cast<int>(seconds * 1000));
   if (ready <= 0) return false;

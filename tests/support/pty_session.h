@@ -14,6 +14,10 @@ class PtySession {
   /// is passed on unchanged (no CR added before LF), with echo and line
   /// editing on.
   PtySession(const std::string& program, const std::string& directory);
+  /// The same with standard error on a pipe of its own, so that what the
+  /// program reports survives the terminal (see errors()).
+  struct ErrorsApart {};
+  PtySession(const std::string& program, const std::string& directory, ErrorsApart);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -26,13 +30,21 @@ class PtySession {
   /// Waits for the program to end and reads the rest of the screen;
   /// returns the exit status, or -1 when a signal ended it.
   int wait_for_exit(double seconds = 10);
+  /// Closes the terminal's far side, as a terminal window that is closed:
+  /// the program's terminal hangs up. The screen is read no more.
+  void hang_up();
+  /// Everything the program wrote to standard error (ErrorsApart only),
+  /// read to its end; call after wait_for_exit.
+  std::string errors();
   /// Every byte the screen received so far.
   const std::string& screen() const { return screen_; }
   int pid() const { return pid_; }
 
  private:
   bool read_some(double seconds);
+  void start(const std::string& program, const std::string& directory, bool errors_apart);
   int master_ = -1;
+  int errors_ = -1;
   int pid_ = -1;
   std::string screen_;
   std::size_t awaited_ = 0;

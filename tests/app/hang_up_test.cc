@@ -1,0 +1,102 @@
+// A control event that comes together with a failure of the console or the
+// keyboard: a terminal that goes away (its read or write fails a moment
+// before the hang-up signal arrives), and Ctrl+C to a pipeline whose reader
+// dies of the same Ctrl+C (the write meets a broken pipe). The event's
+// ending is the one taken, run after run.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "app/texts.h"
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pty_session.h"
+
+namespace {
+
+namespace texts = app::texts;
+using testing_support::ChildOptions;
+using testing_support::PtySession;
+using testing_support::TemporaryDirectory;
+using vaptab_test::run_vaptab_in;
+using vaptab_test::VaptabRun;
+
+constexpr int runs = 20;
+
+const std::string window_closed = "vaptab: error (200): program aborting due to window-CLOSE event\r\n";
+const std::string interrupted = "vaptab: error (200): program aborting due to control-C event\r\n";
+
+std::string shown(std::string_view prompt) { return std::string(prompt.substr(1)); }
+
+struct HangUpMoment {
+  const char* name;
+  bool mid_table;
+};
+
+class TerminalGoesAway : public testing::TestWithParam<std::tuple<HangUpMoment, int>> {};
+
+TEST_P(TerminalGoesAway, EndsAsTheWindowCloseEvent) {
+  const HangUpMoment& moment = std::get<0>(GetParam());
+  TemporaryDirectory directory;
+  PtySession session(VAPTAB_BINARY, directory.path(), PtySession::ErrorsApart{});
+  if (moment.mid_table) {
+    for (const auto& [prompt, answer] :
+         {std::pair{shown(texts::first_temperature_prompt), "0\r"}, std::pair{shown(texts::last_temperature_prompt), "2700\r"},
+          std::pair{shown(texts::pitch_prompt), "4\r"}, std::pair{shown(texts::output_prompt), "3\r"}}) {
+      ASSERT_TRUE(session.await(prompt)) << session.screen();
+      session.type(answer);
+    }
+    ASSERT_TRUE(session.await(std::string(texts::ready_message))) << session.screen();
+    // Ctrl+S first: the terminal holds the output back, so the table's first
+    // record waits in its write until the terminal goes.
+    session.type("\x13\r");
+    ASSERT_TRUE(testing_support::wait_until_writing(session.pid(), 1)) << session.screen();
+  } else {
+    ASSERT_TRUE(session.await(shown(texts::first_temperature_prompt))) << session.screen();
+    session.type("0\r");
+    ASSERT_TRUE(session.await(shown(texts::last_temperature_prompt))) << session.screen();
+    ASSERT_TRUE(testing_support::wait_until_reading(session.pid(), 0)) << session.screen();
+  }
+  session.hang_up();
+  const int status = session.wait_for_exit();
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(session.errors(), window_closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalGoesAway,
+                         testing::Combine(testing::Values(HangUpMoment{"AtAQuestion", false},
+                                                          HangUpMoment{"MidTable", true}),
+                                          testing::Range(0, runs)),
+                         [](const testing::TestParamInfo<std::tuple<HangUpMoment, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// `vaptab | sleep 100` with the table on the console: the reader never
+// reads, so the program waits in a write to the full pipe when Ctrl+C
+// reaches the whole pipeline.
+class InterruptedPipeline : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = "0\n2700\n4\n3\n\n";
+  options.output_to_program = {"sleep", "100"};
+  options.output_pipe_size = 4096;
+  options.keep_polling = true;
+  bool sent = false;
+  options.on_output = [&](int pid, const std::string&) {
+    if (testing_support::wait_until_writing(pid, 1)) sent = ::kill(-pid, SIGINT) == 0;
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  ASSERT_TRUE(sent) << "the program never filled the pipe";
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(run.errors, interrupted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, InterruptedPipeline, testing::Range(0, runs));
+
+}  // namespace

@@ -1,0 +1,532 @@
+// The built program under the conditions that whoever starts it can hand
+// down: closed standard descriptors, signals ignored by nohup or a
+// background job, non-blocking descriptors, resource limits, a table file
+// that is not a regular file, a current directory that cannot be reached by
+// its whole path, a control event while standard error is full, and a file
+// system that fills up in the middle of the table.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/texts.h"
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using testing_support::ChildOptions;
+using testing_support::TemporaryDirectory;
+using vaptab_test::run_vaptab_in;
+using vaptab_test::table_file_name;
+using vaptab_test::TableView;
+using vaptab_test::VaptabRun;
+using vaptab_test::view_table;
+namespace console = vaptab_test::console;
+
+const std::string whole_dialog = console::whole_dialog();
+
+std::string answers(int T1, int T2, int output_choice) {
+  return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
+}
+
+std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
+
+// What an ordinary run with the same answers leaves: its table file, or its
+// console when the table goes there. Each is made once.
+const VaptabRun& ordinary_run(const std::string& answer_lines) {
+  static std::map<std::string, VaptabRun> runs;
+  auto found = runs.find(answer_lines);
+  if (found == runs.end()) {
+    TemporaryDirectory directory;
+    ChildOptions options;
+    options.input = answer_lines;
+    found = runs.emplace(answer_lines, run_vaptab_in(directory, options)).first;
+    EXPECT_EQ(found->second.exit_status, 0) << found->second.errors;
+  }
+  return found->second;
+}
+
+// Runs the program in a directory that is not a TemporaryDirectory of its
+// own; under ThreadSanitizer its exit is not held back.
+testing_support::ChildResult run_in(const std::string& directory, ChildOptions options) {
+  options.directory = directory;
+  const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
+  options.extra_environment.push_back("TSAN_OPTIONS=" +
+                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
+                                      ":atexit_sleep_ms=0");
+  return testing_support::run_child(VAPTAB_BINARY, {}, options);
+}
+
+// ---------------------------------------------------------------------------
+// A descriptor of 0, 1 or 2 closed at start stays closed for the program, and
+// no file that it opens takes its number.
+
+struct ClosedCase {
+  const char* name;
+  int closed_fd;
+  std::string answers;
+  std::optional<std::string> existing_file;
+  int status;
+  std::string console;
+  std::string report_lines;  // of a closed standard error: none can be seen
+  /// Checks the table file afterwards.
+  std::function<void(const std::optional<std::string>& file)> check_file;
+};
+void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string older_table = "an older table\r\n";
+
+void unchanged_older_table(const std::optional<std::string>& file) { EXPECT_EQ(file, older_table); }
+void no_file(const std::optional<std::string>& file) { EXPECT_FALSE(file); }
+// The two rows before the math failure, and not a byte of a report.
+void two_rows_and_no_report(const std::optional<std::string>& file) {
+  ASSERT_TRUE(file);
+  const TableView view = view_table(*file);
+  EXPECT_EQ(view.shape, "TA_H_RR");
+  EXPECT_TRUE(view.ends_with_line_end);
+  EXPECT_EQ(file->find("vaptab"), std::string::npos);
+  EXPECT_EQ(file->find("run-time error"), std::string::npos);
+}
+
+const ClosedCase closed_cases[] = {
+    // The end of input at the ready pause: the file is connected but gets
+    // no record, so it keeps its content; the report has nowhere to go.
+    {"ErrorsWithTheFile", 2, "0\n370\n4\n1\n", older_table, 24, whole_dialog, "", unchanged_older_table},
+    // Two rows, then exp overflows at 2720 °C.
+    {"ErrorsWithAMathFailure", 2, answers(2700, 2800, 1), std::nullopt, 3, whole_dialog, "",
+     two_rows_and_no_report},
+    // No printer on this machine: the connect fails.
+    {"ErrorsWithThePrinter", 2, answers(0, 10, 2), std::nullopt, 29, console::up_to_output_menu(), "", no_file},
+    {"Input", 0, "", std::nullopt, 39, console::banner(),
+     system_text(EBADF) + "vaptab: severe (39): error during read, unit -4, file CONIN$\r\n", no_file},
+    // The title is refused, and so is the LF that the close owes for it.
+    {"Output", 1, answers(0, 10, 1), std::nullopt, 28, "",
+     system_text(EBADF) + "vaptab: severe (38): error during write, unit 0, file CON\r\n" +
+         "vaptab: severe (28): CLOSE error, unit 0, file CON\r\n",
+     no_file},
+};
+
+class ClosedAtStart : public testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedAtStart, StaysClosedAndIsTakenByNoFile) {
+  const ClosedCase& c = GetParam();
+  if (c.answers == answers(0, 10, 2) && std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "a printer is here";
+  TemporaryDirectory directory;
+  if (c.existing_file) testing_support::write_file(directory.file(table_file_name), *c.existing_file);
+  ChildOptions options;
+  options.input = c.answers;
+  options.close_input = c.closed_fd == 0;
+  options.close_output = c.closed_fd == 1;
+  options.close_errors = c.closed_fd == 2;
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, c.status);
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.report_lines(), c.report_lines);
+  c.check_file(run.table_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardDescriptors, ClosedAtStart, testing::ValuesIn(closed_cases),
+                         [](const testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A console control signal that the program was started with ignored (nohup,
+// trap '' HUP, a background job) stays ignored: the run goes on to its end.
+
+struct IgnoredCase {
+  const char* name;
+  int signal;
+};
+void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoredAtStart : public testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(IgnoredAtStart, StaysIgnoredAndTheTableIsComplete) {
+  const std::string all_answers = answers(0, 100, 1);
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.ignored_signals = {GetParam().signal};
+  options.keep_input_open = true;
+  options.input = "0\n";
+  options.late_input = all_answers.substr(2);
+  bool sent = false;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < console::banner().size() + console::ask_last().size()) return false;
+    // At the last-temperature question; the rest of the answers follow
+    // once a signal that was taken would have ended the run.
+    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, GetParam().signal) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, whole_dialog);
+  EXPECT_EQ(run.table_file, ordinary_run(all_answers).table_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
+                         testing::Values(IgnoredCase{"Interrupt", SIGINT}, IgnoredCase{"Quit", SIGQUIT},
+                                         IgnoredCase{"HangUp", SIGHUP}),
+                         [](const testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A standard descriptor left non-blocking by another program is waited for
+// when it is not ready, never taken as a refusal.
+
+struct NonBlockingCase {
+  const char* name;
+  int fd;
+};
+void PrintTo(const NonBlockingCase& c, std::ostream* os) { *os << c.name; }
+
+class NonBlocking : public testing::TestWithParam<NonBlockingCase> {};
+
+TEST_P(NonBlocking, IsWaitedForUntilReady) {
+  const NonBlockingCase& c = GetParam();
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.nonblocking = {c.fd};
+  std::string expected_console;
+  std::string expected_errors;
+  int expected_status = 0;
+  if (c.fd == 0) {
+    // Nothing to read at the first question: the answers come later.
+    options.keep_input_open = true;
+    options.late_input = answers(0, 100, 1);
+    options.on_output = [](int, const std::string& output) {
+      if (output.size() < console::banner().size()) return false;
+      // Time to find nothing there and wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return true;
+    };
+    expected_console = whole_dialog;
+  } else if (c.fd == 1) {
+    // A long table on the console behind a small pipe and a slow reader.
+    options.input = answers(0, 2700, 3);
+    options.output_pipe_size = 4096;
+    options.on_output = [](int, const std::string&) {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      return false;
+    };
+    expected_console = ordinary_run(answers(0, 2700, 3)).console;
+  } else {
+    // A full standard error, read only a while after the report has begun.
+    options.input = "";
+    options.error_pipe_size = 4096;
+    options.error_pipe_prefill = 4096;
+    options.errors_held_milliseconds = 300;
+    options.on_output = [](int, const std::string&) { return true; };
+    expected_console = console::banner();
+    expected_errors = std::string(4096, '#') + "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
+    expected_status = 24;
+  }
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, expected_status) << run.report();
+  EXPECT_EQ(run.console, expected_console);
+  if (c.fd == 2) {
+    EXPECT_EQ(run.errors.substr(0, run.errors.find("Image ")), expected_errors);
+  } else {
+    EXPECT_EQ(run.errors, "");
+  }
+  if (c.fd == 0) {
+    EXPECT_EQ(run.table_file, ordinary_run(answers(0, 100, 1)).table_file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardDescriptors, NonBlocking,
+                         testing::Values(NonBlockingCase{"Input", 0}, NonBlockingCase{"Output", 1},
+                                         NonBlockingCase{"Errors", 2}),
+                         [](const testing::TestParamInfo<NonBlockingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// A table file that is not a regular file takes the table as it is written;
+// only a regular file is cut behind the first record.
+
+TEST(TableFileKind, AFifoGetsTheWholeTable) {
+  const std::string all_answers = answers(0, 100, 1);
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  // Held open for reading, so that what the program writes stays in the FIFO.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ChildOptions options;
+  options.input = all_answers;
+  const VaptabRun run = run_vaptab_in(directory, options);
+  std::string received;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(run.exit_status, 0) << run.report();
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(received, ordinary_run(all_answers).table_file);
+}
+
+TEST(TableFileKind, ALinkToDevNullTakesTheTable) {
+  TemporaryDirectory directory;
+  std::filesystem::create_symlink("/dev/null", directory.file(table_file_name));
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.exit_status, 0) << run.report();
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, whole_dialog);
+}
+
+// ---------------------------------------------------------------------------
+// The table file is opened by its own name in the current directory, which
+// need not be reachable by its whole path.
+
+// A directory far below `top`, whose whole path is longer than the system
+// takes in one piece; made and removed one component at a time.
+class DeepDirectory {
+ public:
+  explicit DeepDirectory(const std::string& top) : top_(top) {
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    path_ = top;
+    for (int level = 0; level < levels; ++level) {
+      ::mkdirat(fd, component.c_str(), 0777);
+      const int next = ::openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+      path_ += "/" + component;
+    }
+    deepest_ = fd;
+  }
+  ~DeepDirectory() {
+    ::close(deepest_);
+    const std::string command = "rm -rf '" + top_ + "/" + component + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << top_;
+  }
+  const std::string& path() const { return path_; }
+  std::optional<std::string> read(const std::string& name) const {
+    const int fd = ::openat(deepest_, name.c_str(), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return content;
+  }
+
+ private:
+  static constexpr int levels = 22;
+  const std::string component = std::string(200, 'd');
+  std::string top_;
+  std::string path_;
+  int deepest_ = -1;
+};
+
+TEST(CurrentDirectory, APathLongerThanTheSystemTakesInOnePiece) {
+  const std::string all_answers = answers(0, 100, 1);
+  TemporaryDirectory directory;
+  DeepDirectory deep(directory.path());
+  ASSERT_GT(deep.path().size(), 4096u);
+  ChildOptions options;
+  options.input = all_answers;
+  const testing_support::ChildResult child = run_in(deep.path(), options);
+  EXPECT_EQ(child.exit_status, 0) << child.errors;
+  EXPECT_EQ(child.errors, "");
+  EXPECT_EQ(deep.read(table_file_name), ordinary_run(all_answers).table_file);
+}
+
+// Permissions do not bite for root, so these run as an unprivileged user,
+// in a writable directory under a parent that only root may enter.
+struct PrivateParentCase {
+  const char* name;
+  std::optional<std::string> existing_read_only_file;
+  int status;
+};
+void PrintTo(const PrivateParentCase& c, std::ostream* os) { *os << c.name; }
+
+class UnderAPrivateParent : public testing::TestWithParam<PrivateParentCase> {};
+
+TEST_P(UnderAPrivateParent, TheFileIsOpenedAndNamedByItsWholePath) {
+  const PrivateParentCase& c = GetParam();
+  const std::string all_answers = answers(0, 100, 1);
+  TemporaryDirectory top;
+  const std::string parent = top.file("private");
+  const std::string work = parent + "/work";
+  ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(work.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
+  const std::string path = work + "/" + table_file_name;
+  if (c.existing_read_only_file) testing_support::write_file(path, *c.existing_read_only_file, 0444);
+  ChildOptions options;
+  options.input = all_answers;
+  options.as_nobody = true;
+  const testing_support::ChildResult child = run_in(work, options);
+  EXPECT_EQ(child.exit_status, c.status);
+  if (c.existing_read_only_file) {
+    // Opened for reading only, and named in the report by its whole path.
+    EXPECT_EQ(child.errors.substr(0, child.errors.find("Image ")),
+              "vaptab: severe (47): write to READONLY file, unit 6, file " + path + "\r\n");
+    EXPECT_EQ(testing_support::read_file(path), c.existing_read_only_file);
+  } else {
+    EXPECT_EQ(child.errors, "");
+    EXPECT_EQ(testing_support::read_file(path), ordinary_run(all_answers).table_file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AsAnUnprivilegedUser, UnderAPrivateParent,
+                         testing::Values(PrivateParentCase{"NewFile", std::nullopt, 0},
+                                         PrivateParentCase{"ReadOnlyFile", "old\r\n", 47}),
+                         [](const testing::TestParamInfo<PrivateParentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Ctrl+C while standard error is full: the report waits for its reader, and
+// meanwhile the dialog takes no answer and writes nothing.
+
+TEST(InterruptWithErrorsFull, StopsTheDialogBeforeTheReportIsOut) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.keep_input_open = true;
+  options.late_input = answers(0, 100, 3);
+  options.error_pipe_size = 4096;
+  options.error_pipe_prefill = 4096;
+  options.errors_held_milliseconds = 500;
+  bool sent = false;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < console::banner().size()) return false;
+    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, SIGINT) == 0;
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory, options);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(run.errors, std::string(4096, '#') + "vaptab: error (200): program aborting due to control-C event\r\n");
+  // The answers came, but no question after the first was asked.
+  EXPECT_EQ(run.console, console::banner());
+  EXPECT_FALSE(run.table_file);
+}
+
+// ---------------------------------------------------------------------------
+// A file system that fills up in the middle of the table: the file keeps
+// whole records only.
+
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& where) : where_(where) {
+    mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=16k,mode=0777") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string where_;
+  bool mounted_ = false;
+};
+
+TEST(FullFileSystem, LeavesWholeRecordsOnly) {
+  TemporaryDirectory directory;
+  SmallFileSystem file_system(directory.path());
+  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  const std::string path = directory.file(table_file_name);
+  ChildOptions options;
+  options.input = answers(0, 2700, 1);  // about 22 kB
+  const VaptabRun run = run_vaptab_in(directory, options);
+  const std::string write_error =
+      system_text(ENOSPC) + "vaptab: severe (38): error during write, unit 6, file " + path + "\r\n";
+  // Taking the torn record back frees room for the LF the close owes,
+  // unless the refused record had not begun to be written.
+  if (run.exit_status == 28) {
+    EXPECT_EQ(run.report_lines(), write_error + "vaptab: severe (28): CLOSE error, unit 6, file " + path + "\r\n");
+  } else {
+    EXPECT_EQ(run.exit_status, 38);
+    EXPECT_EQ(run.report_lines(), write_error);
+  }
+  ASSERT_TRUE(run.table_file);
+  const std::string& table = *run.table_file;
+  const std::string& whole = *ordinary_run(answers(0, 2700, 1)).table_file;
+  ASSERT_GT(table.size(), 1000u);
+  ASSERT_LT(table.size(), whole.size());
+  // Every record ends with its CR; at most the close's LF follows.
+  const std::string records = table.back() == '\n' ? table.substr(0, table.size() - 1) : table;
+  EXPECT_EQ(records.back(), '\r');
+  EXPECT_EQ(whole.compare(0, records.size(), records), 0) << "the file is not the table's beginning";
+  EXPECT_EQ(table.back() == '\n', run.exit_status == 38);
+}
+
+// ---------------------------------------------------------------------------
+// No thread for the control events (an address-space limit leaves no room
+// for its stack): the run goes on without it. Sanitizers cannot start
+// under such a limit.
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The virtual size of a process, in bytes, from /proc.
+unsigned long virtual_size(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      unsigned long kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  }
+  return 0;
+}
+
+TEST(NoControlEventThread, TheRunGoesOnAndEndsWithZero) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's start-up needs more address space";
+  const std::string all_answers = answers(0, 100, 1);
+  // The size of a run that waits at its first question, its control-event
+  // thread included; that thread's stack takes 8 MiB of it.
+  unsigned long size_at_question = 0;
+  {
+    TemporaryDirectory directory;
+    ChildOptions options;
+    options.keep_input_open = true;
+    options.on_output = [&](int pid, const std::string& output) {
+      if (output.size() < console::banner().size()) return false;
+      if (testing_support::wait_until_reading(pid, 0)) size_at_question = virtual_size(pid);
+      ::kill(pid, SIGKILL);
+      return true;
+    };
+    run_vaptab_in(directory, options);
+  }
+  ASSERT_GT(size_at_question, 9ul << 20);
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = all_answers;
+  options.address_space_limit = size_at_question - (6ul << 20);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, whole_dialog);
+  EXPECT_EQ(run.table_file, ordinary_run(all_answers).table_file);
+}
+
+}  // namespace
