@@ -178,6 +178,11 @@ TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   const std::string& whole = *normal.table_file;
   ASSERT_EQ(whole.substr(whole.size() - 2), "\r\n");
   const std::size_t limit = c.shortfall < 0 ? 0 : whole.size() - static_cast<std::size_t>(c.shortfall);
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer writes a file of its own at start, before the program
+  // can ignore SIGXFSZ.
+  if (limit == 0) GTEST_SKIP() << "the sanitizer's start-up cannot write under this limit";
+#endif
 
   TemporaryDirectory directory;
   const std::string path = directory.file(table_file_name);

@@ -410,13 +410,17 @@ TEST(InterruptWithErrorsFull, StopsTheDialogBeforeTheReportIsOut) {
   options.error_pipe_prefill = 4096;
   options.errors_held_milliseconds = 500;
   bool sent = false;
+  bool reporting = false;
   options.on_output = [&](int pid, const std::string& output) {
     if (output.size() < console::banner().size()) return false;
     if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, SIGINT) == 0;
+    // The answers come once the report waits for room.
+    reporting = testing_support::wait_until_some_thread_writing(pid, 2);
     return true;
   };
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent);
+  ASSERT_TRUE(reporting);
   EXPECT_EQ(run.exit_status, 130);
   EXPECT_EQ(run.errors, std::string(4096, '#') + "vaptab: error (200): program aborting due to control-C event\r\n");
   // The answers came, but no question after the first was asked.

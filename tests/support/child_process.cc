@@ -260,6 +260,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
 
 namespace {
 
+// True when the thread (or process) at /proc path `task` is asleep in
+// system call `number_wanted` with `fd` as its first argument.
+bool in_call(const std::string& task, long number_wanted, int fd);
+
 // Waits until the child's main thread is blocked in system call `number`
 // with `fd` as its first argument; false when the child ended first.
 // The state letter of a process, the third field of its stat ("" when it
@@ -274,8 +278,31 @@ std::string process_state(const std::string& process) {
   return state;
 }
 
-bool wait_until_in_call(int pid, long number_wanted, int fd) {
+bool in_call(const std::string& task, long number_wanted, int fd) {
+  char expected_argument[32];
+  std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
+  if (process_state(task) != "S") return false;
+  std::ifstream call(task + "/syscall");
+  std::string number, first_argument;
+  call >> number >> first_argument;
+  return number == std::to_string(number_wanted) && first_argument == expected_argument &&
+         process_state(task) == "S";
+}
+
+bool wait_until_in_call(int pid, long number_wanted, int fd, bool any_thread = false) {
   const std::string process = "/proc/" + std::to_string(pid);
+  if (any_thread) {
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+      const std::string state = process_state(process);
+      if (state.empty() || state == "Z" || state == "X") return false;
+      std::error_code ignored;
+      for (const auto& task : std::filesystem::directory_iterator(process + "/task", ignored)) {
+        if (in_call(task.path().string(), number_wanted, fd)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+  }
   char expected_argument[32];
   std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
   // At most about ten seconds, in steps of 100 microseconds.
@@ -298,6 +325,8 @@ bool wait_until_in_call(int pid, long number_wanted, int fd) {
 }
 
 }  // namespace
+
+bool wait_until_some_thread_writing(int pid, int fd) { return wait_until_in_call(pid, SYS_write, fd, true); }
 
 bool wait_until_reading(int pid, int fd) { return wait_until_in_call(pid, SYS_read, fd); }
 

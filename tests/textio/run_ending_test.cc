@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "tests/support/fake_platform.h"
 #include "textio/checked_math.h"
 #include "textio/failure_report.h"
+#include "textio/keyboard_input.h"
 #include "textio/output_units.h"
 
 namespace textio {
@@ -173,6 +177,97 @@ TEST(Endings, ASecondEndingWaitsForTheFirst) {
   FakeRun run;
   run.run([] { stop_run(); });
   EXPECT_THROW(end_on_control_event(ControlEvent::interrupt), testing_support::ThreadParked);
+}
+
+// A console or keyboard failure that comes with a control event: the event
+// ends the run, and the failing statement waits for that ending.
+struct TakeOverCase {
+  const char* name;
+  bool keyboard;             // the failure is a read; otherwise a console write
+  int error;                 // errno of the failure (0: the end of input)
+  bool terminal_gone;        // the terminal says it has hung up
+  bool event_pending;        // an event is there at once
+  std::optional<int> event_after_sleeps;  // or arrives during this wait
+  bool event_ending;         // otherwise the failure's own ending
+  int sleeps;                // waits of 5 ms before the outcome
+};
+
+void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleFailureWithAnEvent : public ::testing::TestWithParam<TakeOverCase> {};
+
+TEST_P(ConsoleFailureWithAnEvent, LetsTheEventEndTheRun) {
+  const TakeOverCase& c = GetParam();
+  FakeRun run;
+  testing_support::FakePlatform& fake = run.platform();
+  fake.terminal_gone = c.terminal_gone;
+  fake.event_pending = c.event_pending;
+  fake.event_pending_after_sleeps = c.event_after_sleeps;
+  if (c.keyboard) {
+    fake.input_error = c.error != 0 ? std::optional<int>(c.error) : std::nullopt;
+  } else {
+    fake.write_failure = testing_support::FakePlatform::WriteFailure{1, 0, c.error};
+  }
+  bool parked = false;
+  const auto status = run.run([&] {
+    try {
+      connect_unit(console_unit(), "CON");
+      if (c.keyboard) {
+        read_line_with_no_items();
+      } else {
+        write_list_form(console_unit(), "title");
+      }
+    } catch (const testing_support::ThreadParked&) {
+      parked = true;
+    }
+  });
+  EXPECT_EQ(parked, c.event_ending);
+  EXPECT_EQ(status.has_value(), !c.event_ending);
+  EXPECT_EQ(fake.sleeps, c.sleeps);
+  if (c.event_ending) {
+    EXPECT_EQ(fake.errors, "");  // the event's thread reports
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConsoleFailureWithAnEvent,
+    ::testing::Values(
+        // A reader that died of the same Ctrl+C: the event is already there.
+        TakeOverCase{"broken_pipe_with_event", false, EPIPE, false, true, std::nullopt, true, 0},
+        TakeOverCase{"broken_pipe_alone", false, EPIPE, false, false, std::nullopt, false, 0},
+        // EIO from a terminal that went away: its hang-up follows shortly.
+        TakeOverCase{"write_eio_then_hang_up", false, EIO, false, false, 3, true, 3},
+        TakeOverCase{"read_eio_then_hang_up", true, EIO, false, false, 10, true, 10},
+        // The end of input from a terminal that hung up is such a sign too;
+        // from one that did not, it is the end of input at once.
+        TakeOverCase{"end_of_input_hung_up_then_hang_up", true, 0, true, false, 1, true, 1},
+        TakeOverCase{"end_of_input_on_a_live_input", true, 0, false, false, 1, false, 0},
+        // No hang-up comes: after about 200 ms the failure ends the run.
+        TakeOverCase{"write_eio_alone", false, EIO, false, false, std::nullopt, false, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ControlEventEnding, AConsoleThatFailsAtCloseLeavesTheEventsEnding) {
+  FakeRun run;
+  run.platform().next_event = ControlEvent::close_window;
+  run.run([] {
+    connect_unit(console_unit(), "CON");
+    write_list_form(console_unit(), "title");
+    install_control_event_handler();
+  });
+  // The terminal has gone: the LF the close owes is refused.
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 0, EIO};
+  const auto status = run.run([&] { run.platform().started_thread(); });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 2u);
+  EXPECT_EQ(run.platform().errors, "vaptab: error (200): program aborting due to window-CLOSE event\r\n");
+}
+
+TEST(ControlEventEnding, WithoutAThreadTheSignalsKeepTheirDefaultActions) {
+  FakeRun run;
+  run.platform().thread_start_fails = true;
+  const auto status = run.run([] { install_control_event_handler(); });
+  EXPECT_FALSE(status);  // the run goes on
+  EXPECT_TRUE(run.platform().control_signals_released);
 }
 
 }  // namespace
