@@ -49,10 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!status || defined_endings.count(*status) == 0) std::abort();
   if (platform.output.size() > table_bound + per_input_byte * size) std::abort();
   for (const auto& [path, content] : platform.files) {
-    // Records are written whole: the file ends at a record's CR or its LF.
-    if (!content.empty() && content.back() != '\r' && content.back() != '\n') {
-      if (!((flags & 4) != 0 && (flags & 8) == 0)) std::abort();  // unless its own write was cut
-    }
+    // The file holds whole records only, also when its own write was refused
+    // part-way: it ends at a record's CR or at the LF behind it.
+    if (!content.empty() && content.back() != '\r' && content.back() != '\n') std::abort();
     if (content.size() > table_bound) std::abort();
   }
   return 0;
