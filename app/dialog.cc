@@ -4,7 +4,7 @@
 
 #include "app/texts.h"
 #include "textio/keyboard_input.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 #include "textio/record_layout.h"
 
 namespace app {

@@ -8,6 +8,7 @@
 
 int main() {
   textio::platform().prepare_process();
+  textio::install_run_endings();
   textio::install_control_event_handler();
 
   app::RunValues run;

@@ -7,7 +7,7 @@
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 #include "textio/record_layout.h"
 #include "textio/run_ending.h"
 

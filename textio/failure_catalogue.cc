@@ -1,5 +1,7 @@
 #include "textio/failure_catalogue.h"
 
+#include <cerrno>
+
 namespace textio {
 
 namespace {
@@ -38,6 +40,24 @@ std::string_view catalogue_text(FailureNumber number) {
   }
   return "";
 }
+
+ConnectFailure connect_failure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return {FailureNumber::file_not_found, false};
+    case ENXIO:
+    case ENODEV: return {FailureNumber::no_such_device, false};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {FailureNumber::access_denied, false};
+    case ENAMETOOLONG: return {FailureNumber::file_name_error, false};
+    case EMFILE:
+    case ENFILE: return {FailureNumber::open_failure, false};
+    default: return {FailureNumber::open_failure, true};  // not named: the system says what
+  }
+}
+
+bool refused_for_access(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 std::string_view math_kind_word(MathFailureKind kind) {
   switch (kind) {

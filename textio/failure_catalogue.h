@@ -42,6 +42,21 @@ std::string_view severity_word(std::uint32_t code);
 /// for the unit's name (or the event word for number 200), without line end.
 std::string_view catalogue_text(FailureNumber number);
 
+/// How a connection that the system refused is reported: the failure
+/// number, and whether the system's own text for the errno comes first.
+struct ConnectFailure {
+  FailureNumber number;
+  bool shows_system_text;
+};
+
+/// The report of a refused open, by its errno value. The same mapping holds
+/// for the table file and the printer.
+ConnectFailure connect_failure(int error);
+
+/// True when an open for writing refused with this errno is tried again for
+/// reading only (access denied, write protection).
+bool refused_for_access(int error);
+
 /// "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS" or "PLOSS".
 std::string_view math_kind_word(MathFailureKind kind);
 

@@ -5,9 +5,8 @@
 #include <optional>
 
 #include "textio/integer_field.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 #include "textio/platform.h"
-#include "textio/run_ending.h"
 
 namespace textio {
 
@@ -83,12 +82,10 @@ std::string read_answer_line() {
   LineRead read = keyboard->next_line();
   if (read.outcome == LineRead::Outcome::line) return std::move(read.head);
   // A terminal that goes away ends the input (or refuses it) a moment
-  // before its hang-up arrives; the hang-up is the true ending then.
-  give_way_to_control_event(Platform::standard_input, read.error);
-  if (read.outcome == LineRead::Outcome::end_of_input) {
-    end_with_io_failure(FailureNumber::end_of_file, keyboard_unit_number, keyboard_unit_name);
-  }
-  end_with_io_failure(FailureNumber::read_error, keyboard_unit_number, keyboard_unit_name, read.error);
+  // before its hang-up arrives: a failure of the console device.
+  const bool ended = read.outcome == LineRead::Outcome::end_of_input;
+  end_statement(UnitFailure{ended ? FailureNumber::end_of_file : FailureNumber::read_error, keyboard_unit_number,
+                            keyboard_unit_name, read.error, !ended, Platform::standard_input, true});
 }
 
 }  // namespace
@@ -101,7 +98,7 @@ int read_with_layout(int& target, bool has_error_branch) {
   }
   target = 0;
   if (!has_error_branch) {
-    end_with_io_failure(FailureNumber::input_conversion, keyboard_unit_number, keyboard_unit_name);
+    end_statement(UnitFailure{FailureNumber::input_conversion, keyboard_unit_number, keyboard_unit_name});
   }
   return read_status_conversion_error;
 }

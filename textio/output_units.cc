@@ -3,70 +3,52 @@
 #include <cerrno>
 
 #include "textio/platform.h"
-#include "textio/run_ending.h"
 
 namespace textio {
 
 namespace {
-constexpr char cr = '\r';
-constexpr char lf = '\n';
-constexpr char ff = '\f';
+
+// Set by the control-event thread when it starts ending the run: the
+// program's thread starts no record after it.
+std::atomic<bool> records_are_stopped{false};
+
+// Holds a destination's lock for one statement of the program's thread.
+// When records are stopped or the ending holds the lock, the run is
+// ending: the thread waits for the process to end.
+class StatementLock {
+ public:
+  explicit StatementLock(LineState& state) : state_(state) {
+    if (records_are_stopped.load()) platform().park_forever();
+    state_.lock.take();
+  }
+  ~StatementLock() { state_.lock.release(); }
+  StatementLock(const StatementLock&) = delete;
+  StatementLock& operator=(const StatementLock&) = delete;
+
+ private:
+  LineState& state_;
+};
+
+struct WriteOutcome {
+  std::size_t written = 0;  // bytes that went out, also when refused later
+  int error = 0;
+};
+
+WriteOutcome write_all(int fd, std::string_view bytes) {
+  WriteOutcome outcome;
+  while (!bytes.empty()) {
+    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
+    if (written.count <= 0) {
+      outcome.error = written.count < 0 ? written.error : EIO;
+      return outcome;
+    }
+    outcome.written += static_cast<std::size_t>(written.count);
+    bytes.remove_prefix(static_cast<std::size_t>(written.count));
+  }
+  return outcome;
+}
+
 }  // namespace
-
-std::string frame_control_record(LineState& state, char control, std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + 3);
-  const bool owed = state.owed();
-  switch (control) {
-    case '0':
-      if (owed) bytes += lf;
-      bytes += lf;
-      bytes += text;
-      bytes += cr;
-      break;
-    case '1':  // a new page drops an owed LF
-      bytes += ff;
-      bytes += text;
-      bytes += cr;
-      break;
-    case '+':  // overprint: back to the start of the same line
-      bytes += text;
-      bytes += cr;
-      break;
-    case '$':  // prompt: the line stays open
-      if (owed) bytes += lf;
-      bytes += text;
-      state.owed_line_feed = false;
-      state.open_prompt = true;
-      return bytes;
-    case '\0':
-      bytes += text;
-      state.owed_line_feed = false;
-      state.open_prompt = true;
-      return bytes;
-    default:  // blank, and every other character
-      if (owed) bytes += lf;
-      bytes += text;
-      bytes += cr;
-      break;
-  }
-  state.owed_line_feed = true;
-  state.open_prompt = false;
-  return bytes;
-}
-
-std::string frame_plain_record(LineState& state, std::string_view record) {
-  std::string bytes;
-  bytes.reserve(record.size() + 3);
-  if (state.owed()) {
-    bytes += lf;
-    state.owed_line_feed = false;
-  }
-  bytes += record.empty() ? std::string_view(" ") : record;
-  bytes += cr;
-  bytes += lf;
-  return bytes;
-}
 
 // All units of the run and the line states of their destinations.
 class UnitTable {
@@ -79,56 +61,33 @@ class UnitTable {
   Unit default_output{default_output_number, UnitMode::plain_line};
   Unit console{console_unit_number, UnitMode::control_character};
   Unit result{result_unit_number, UnitMode::control_character};
+  Unit* const in_closing_order[unit_count] = {&default_output, &console, &result};
+
   LineState console_state;
   LineState file_state;
   LineState printer_state;
+  LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 
-  // In ascending order of unit number; the keyboard input (-4) comes first
-  // and has nothing to close.
-  Unit* const in_closing_order[3] = {&default_output, &console, &result};
-
-  void connect(Unit& unit, std::string_view name);
-  void write(Unit& unit, std::string_view record, bool prompt);
-  void settle_console();
-  void close(Unit& unit);
-  void close_idle();
+  std::optional<UnitFailure> connect(Unit& unit, std::string_view name);
+  std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt);
+  std::optional<UnitFailure> settle_console();
+  std::optional<UnitFailure> close(Unit& unit);
   void reset();
-  static bool take_when_free(LineState& state);
 
  private:
-  void attach(Unit& unit, std::string name, int fd, bool closes_fd, LineState& state);
-  void connect_printer(Unit& unit);
-  void connect_disk_file(Unit& unit, std::string_view name);
-  struct WriteOutcome {
-    std::size_t written = 0;  // bytes that went out, also when refused later
-    int error = 0;
-  };
-  static WriteOutcome write_all(int fd, std::string_view bytes);
+  // Every attribute is set first; the unit is published as connected last.
+  static void attach(Unit& unit, std::string name, int fd, bool closes_fd, LineState& state);
+  std::optional<UnitFailure> connect_printer(Unit& unit);
+  std::optional<UnitFailure> connect_disk_file(Unit& unit, std::string_view name);
+  bool on_console(const LineState& state) const { return &state == &console_state; }
 };
 
 namespace {
 
-// Set by the control-event thread when it starts closing: the program's
-// thread starts no record after it.
-std::atomic<bool> records_stopped{false};
-
-// Marks a destination busy for one statement. When the control-event thread
-// is closing the units, the run is ending: this thread waits for the end.
-class BusyMark {
- public:
-  explicit BusyMark(LineState& state) : state_(state) {
-    bool expected = false;
-    if (records_stopped.load() || !state_.busy.compare_exchange_strong(expected, true)) {
-      platform().park_forever();
-    }
-  }
-  ~BusyMark() { state_.busy.store(false); }
-  BusyMark(const BusyMark&) = delete;
-  BusyMark& operator=(const BusyMark&) = delete;
-
- private:
-  LineState& state_;
-};
+UnitFailure refused_connection(const Unit& unit, std::string name, int error) {
+  const ConnectFailure report = connect_failure(error);
+  return {report.number, unit.number(), std::move(name), error, report.shows_system_text};
+}
 
 }  // namespace
 
@@ -140,38 +99,24 @@ void UnitTable::attach(Unit& unit, std::string name, int fd, bool closes_fd, Lin
   unit.connected_.store(true, std::memory_order_release);
 }
 
-void UnitTable::connect(Unit& unit, std::string_view name) {
+std::optional<UnitFailure> UnitTable::connect(Unit& unit, std::string_view name) {
   unit.regular_file_ = unit.read_only_ = unit.cut_pending_ = false;
   if (name == "CON") {
     attach(unit, "CON", Platform::standard_output, false, console_state);
-  } else if (name == "PRN") {
-    connect_printer(unit);
-  } else {
-    connect_disk_file(unit, name);
+    return std::nullopt;
   }
+  if (name == "PRN") return connect_printer(unit);
+  return connect_disk_file(unit, name);
 }
 
-void UnitTable::connect_printer(Unit& unit) {
+std::optional<UnitFailure> UnitTable::connect_printer(Unit& unit) {
   const OpenResult opened = platform().open_device_write_only("/dev/lp0");
-  if (opened.fd >= 0) {
-    attach(unit, "PRN", opened.fd, true, printer_state);
-    return;
-  }
-  switch (opened.error) {
-    case ENOENT:
-    case ENOTDIR: end_with_io_failure(FailureNumber::file_not_found, unit.number(), "PRN");
-    case ENXIO:
-    case ENODEV: end_with_io_failure(FailureNumber::no_such_device, unit.number(), "PRN");
-    case EACCES:
-    case EPERM:
-    case EROFS: end_with_io_failure(FailureNumber::access_denied, unit.number(), "PRN");
-    case EMFILE:
-    case ENFILE: end_with_io_failure(FailureNumber::open_failure, unit.number(), "PRN");
-    default: end_with_io_failure(FailureNumber::open_failure, unit.number(), "PRN", opened.error);
-  }
+  if (opened.fd < 0) return refused_connection(unit, "PRN", opened.error);
+  attach(unit, "PRN", opened.fd, true, printer_state);
+  return std::nullopt;
 }
 
-void UnitTable::connect_disk_file(Unit& unit, std::string_view name) {
+std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_view name) {
   // The file is opened by its own name, relative to the current directory,
   // so that neither the directories above nor the length of the whole path
   // matter; the whole path is the name that reports show.
@@ -179,77 +124,43 @@ void UnitTable::connect_disk_file(Unit& unit, std::string_view name) {
   const std::string directory = platform().current_directory();
   std::string path = directory.empty() ? relative : directory + "/" + relative;
   OpenResult opened = platform().open_read_write_create(relative);
-  bool read_only = false;
-  if (opened.fd < 0 && (opened.error == EACCES || opened.error == EPERM || opened.error == EROFS)) {
+  if (opened.fd < 0 && refused_for_access(opened.error)) {
     opened = platform().open_read_only(relative);
-    if (opened.fd < 0) end_with_io_failure(FailureNumber::access_denied, unit.number(), path);
-    read_only = true;
+    if (opened.fd < 0) return UnitFailure{FailureNumber::access_denied, unit.number(), path};
+    unit.read_only_ = true;
   }
-  if (opened.fd < 0) {
-    switch (opened.error) {
-      case ENOENT:
-      case ENOTDIR: end_with_io_failure(FailureNumber::file_not_found, unit.number(), path);
-      case ENXIO:
-      case ENODEV: end_with_io_failure(FailureNumber::no_such_device, unit.number(), path);
-      case ENAMETOOLONG: end_with_io_failure(FailureNumber::file_name_error, unit.number(), path);
-      case EMFILE:
-      case ENFILE: end_with_io_failure(FailureNumber::open_failure, unit.number(), path);
-      default: end_with_io_failure(FailureNumber::open_failure, unit.number(), path, opened.error);
-    }
-  }
+  if (opened.fd < 0) return refused_connection(unit, std::move(path), opened.error);
   // Only a regular file is cut behind the first record or cut back after a
   // record that was refused part-way; a FIFO or a device takes the table as
   // it is written.
   unit.regular_file_ = platform().is_regular_file(opened.fd);
-  unit.read_only_ = read_only;
   unit.cut_pending_ = unit.regular_file_;
   attach(unit, std::move(path), opened.fd, true, file_state);
+  return std::nullopt;
 }
 
-UnitTable::WriteOutcome UnitTable::write_all(int fd, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (!bytes.empty()) {
-    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
-    if (written.count < 0) {
-      outcome.error = written.error;
-      return outcome;
-    }
-    if (written.count == 0) {
-      outcome.error = EIO;
-      return outcome;
-    }
-    outcome.written += static_cast<std::size_t>(written.count);
-    bytes.remove_prefix(static_cast<std::size_t>(written.count));
-  }
-  return outcome;
-}
-
-void UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
+std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
   if (!unit.connected() && &unit == &default_output) {
     attach(default_output, "CONOUT$", Platform::standard_output, false, console_state);
   }
-  if (unit.read_only_) {
-    end_with_io_failure(FailureNumber::write_to_read_only, unit.number(), unit.name());
-  }
+  if (unit.read_only_) return UnitFailure{FailureNumber::write_to_read_only, unit.number(), unit.name()};
   LineState& state = *unit.line_state_;
   int error = 0;
   {
-    BusyMark busy(state);
+    StatementLock lock(state);
     std::string bytes;
     if (unit.mode() == UnitMode::plain_line) {
       bytes = frame_plain_record(state, record);
     } else {
-      char control = record.empty() ? ' ' : record.front();
-      if (prompt && control == ' ') control = '$';
-      if (prompt && control == '+') control = '\0';
-      bytes = frame_control_record(state, control, record.empty() ? record : record.substr(1));
+      const std::string_view text = record.empty() ? record : record.substr(1);
+      bytes = frame_control_record(state, framing_control(record, prompt), text);
       state.last_writer = &unit;
     }
     const WriteOutcome outcome = write_all(unit.fd_, bytes);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_) {
-      // The file keeps whole records only. The report that follows tells
-      // of the refusal; a failure to cut back has nothing to add to it.
+      // The file keeps whole records only. The report of the refusal
+      // follows; a failure to cut back has nothing to add to it.
       platform().cut_back(unit.fd_, outcome.written);
     }
     if (error == 0 && unit.cut_pending_) {
@@ -257,59 +168,49 @@ void UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
       error = platform().truncate_at_position(unit.fd_);
     }
   }
-  // The destination's mark is let go first: when a control event ends the
-  // run instead, its thread closes this destination too.
-  if (error != 0) {
-    if (&state == &console_state) give_way_to_control_event(unit.fd_, error);
-    end_with_io_failure(FailureNumber::write_error, unit.number(), unit.name(), error);
-  }
+  // Handed up with the lock given back: when a control event ends the run
+  // instead, its thread closes this destination too.
+  if (error == 0) return std::nullopt;
+  return UnitFailure{FailureNumber::write_error, unit.number(), unit.name(), error, true, unit.fd_, on_console(state)};
 }
 
-void UnitTable::settle_console() {
-  int error = 0;
-  Unit* via = &console;
-  {
-    BusyMark busy(console_state);
-    if (console_state.owed_line_feed) {
-      if (console_state.last_writer != nullptr) via = console_state.last_writer;
-      error = write_all(via->fd_, "\n").error;
-      if (error == 0) console_state.owed_line_feed = false;
+std::optional<UnitFailure> UnitTable::settle_console() {
+  StatementLock lock(console_state);
+  if (console_state.owed_line_feed) {
+    Unit& via = console_state.last_writer != nullptr ? *console_state.last_writer : console;
+    if (const int error = write_all(via.fd_, "\n").error; error != 0) {
+      return UnitFailure{FailureNumber::write_error, via.number(), via.name(), error, true, via.fd_, true};
     }
-    if (error == 0) console_state.open_prompt = false;
+    console_state.owed_line_feed = false;
   }
-  if (error != 0) {
-    give_way_to_control_event(via->fd_, error);
-    end_with_io_failure(FailureNumber::write_error, via->number(), via->name(), error);
-  }
+  console_state.open_prompt = false;
+  return std::nullopt;
 }
 
-void UnitTable::close(Unit& unit) {
-  if (!unit.connected()) return;
+std::optional<UnitFailure> UnitTable::close(Unit& unit) {
+  if (!unit.connected()) return std::nullopt;
   LineState& state = *unit.line_state_;
   if (unit.mode() == UnitMode::control_character && state.owed()) {
     Unit& via = state.last_writer != nullptr ? *state.last_writer : unit;
     if (const int error = write_all(via.fd_, "\n").error; error != 0) {
-      // A console that fails while a control event ends the run has gone
-      // with that event (a hang-up, a reader that took the same Ctrl+C):
-      // the event's ending stands.
-      const bool console = &state == &console_state;
-      if (!(console && records_stopped.load())) {
-        if (console) give_way_to_control_event(via.fd_, error);
-        end_with_close_failure(unit.number(), unit.name());
-      }
+      return UnitFailure{FailureNumber::close_error, unit.number(), unit.name(), error, false, via.fd_,
+                         on_console(state)};
     }
     state.owed_line_feed = false;
     state.open_prompt = false;
   }
   unit.connected_.store(false, std::memory_order_release);
   if (state.last_writer == &unit) state.last_writer = nullptr;
-  if (unit.closes_fd_ && platform().close(unit.fd_) != 0) {
-    end_with_close_failure(unit.number(), unit.name());
+  if (unit.closes_fd_) {
+    if (const int error = platform().close(unit.fd_); error != 0) {
+      return UnitFailure{FailureNumber::close_error, unit.number(), unit.name(), error, false, unit.fd_};
+    }
   }
+  return std::nullopt;
 }
 
 void UnitTable::reset() {
-  records_stopped.store(false);
+  records_are_stopped.store(false);
   for (Unit* unit : in_closing_order) {
     unit->connected_.store(false);
     unit->name_.clear();
@@ -317,10 +218,10 @@ void UnitTable::reset() {
     unit->closes_fd_ = unit->regular_file_ = unit->read_only_ = unit->cut_pending_ = false;
     unit->line_state_ = nullptr;
   }
-  for (LineState* state : {&console_state, &file_state, &printer_state}) {
+  for (LineState* state : all_destinations) {
     state->owed_line_feed = state->open_prompt = false;
     state->last_writer = nullptr;
-    state->busy.store(false);
+    state->lock.release();
   }
 }
 
@@ -328,77 +229,27 @@ Unit& console_unit() { return UnitTable::instance().console; }
 Unit& result_unit() { return UnitTable::instance().result; }
 Unit& default_output() { return UnitTable::instance().default_output; }
 
-void connect_unit(Unit& unit, std::string_view name) { UnitTable::instance().connect(unit, name); }
+Unit* const* units_in_closing_order() { return UnitTable::instance().in_closing_order; }
+LineState* const* destinations() { return UnitTable::instance().all_destinations; }
 
-void write_record(Unit& unit, std::string_view record, bool prompt) {
-  UnitTable::instance().write(unit, record, prompt);
+namespace unit_table {
+
+std::optional<UnitFailure> connect(Unit& unit, std::string_view name) {
+  return UnitTable::instance().connect(unit, name);
 }
 
-void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> values) {
-  for (const ComposedRecord& record : compose_with_layout(layout, values)) {
-    write_record(unit, record.bytes, record.prompt);
-  }
+std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt) {
+  return UnitTable::instance().write(unit, record, prompt);
 }
 
-void write_list_form(Unit& unit, std::string_view text) {
-  write_record(unit, compose_list_form(text).bytes);
-}
+std::optional<UnitFailure> settle_console() { return UnitTable::instance().settle_console(); }
 
-void write_blank_line(Unit& unit) { write_record(unit, compose_blank_line().bytes); }
+std::optional<UnitFailure> close(Unit& unit) { return UnitTable::instance().close(unit); }
 
-void settle_console_before_read() { UnitTable::instance().settle_console(); }
+}  // namespace unit_table
 
-void close_all_units() {
-  UnitTable& table = UnitTable::instance();
-  for (Unit* unit : table.in_closing_order) table.close(*unit);
-}
-
-// A record that is being written when the run ends on a control event is
-// let finish, so that no destination is left with part of a record; a write
-// that stays blocked (a full pipe, a printer off line) is not waited for.
-constexpr int record_wait_milliseconds = 500;
-
-bool UnitTable::take_when_free(LineState& state) {
-  for (int waited = 0;; ++waited) {
-    bool expected = false;
-    if (state.busy.compare_exchange_strong(expected, true)) return true;
-    if (waited == record_wait_milliseconds) return false;
-    platform().sleep_milliseconds(1);
-  }
-}
-
-void stop_starting_records() { records_stopped.store(true); }
-
-void UnitTable::close_idle() {
-  records_stopped.store(true);
-  LineState* held[3] = {};
-  int held_count = 0;
-  LineState* was_busy[3] = {};
-  int busy_count = 0;
-  for (Unit* unit : in_closing_order) {
-    if (!unit->connected()) continue;
-    LineState* state = unit->line_state_;
-    bool mine = false;
-    for (int i = 0; i < held_count; ++i) mine = mine || held[i] == state;
-    bool skipped = false;
-    for (int i = 0; i < busy_count; ++i) skipped = skipped || was_busy[i] == state;
-    if (skipped) continue;
-    if (!mine) {
-      bool expected = false;
-      if (!state->busy.compare_exchange_strong(expected, true)) {
-        // Busy at this moment: not closed, but held once its record is out,
-        // so that the program's thread writes nothing more there.
-        was_busy[busy_count++] = state;
-        take_when_free(*state);
-        continue;
-      }
-      held[held_count++] = state;
-    }
-    close(*unit);
-  }
-}
-
-void close_idle_units() { UnitTable::instance().close_idle(); }
+void stop_starting_records() { records_are_stopped.store(true); }
+bool records_stopped() { return records_are_stopped.load(); }
 
 void reset_units_for_test() { UnitTable::instance().reset(); }
 

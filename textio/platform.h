@@ -94,10 +94,13 @@ class Platform {
   /// blocks in every thread created afterwards each console control signal
   /// that the process did not inherit as ignored.
   virtual void prepare_process() = 0;
-  /// Blocks the calling thread until a console control event arrives; an
-  /// event whose signal was ignored at start never does. Runs on the
-  /// control-event thread only.
-  virtual ControlEvent wait_for_control_event() = 0;
+  /// Blocks the calling thread until a console control event has arrived;
+  /// an event whose signal was ignored at start never does. The event is
+  /// left pending (control_event_pending() stays true) until it is taken.
+  /// Runs on the control-event thread only.
+  virtual void wait_for_control_event() = 0;
+  /// Takes the event that has arrived (waits for one if none has).
+  virtual ControlEvent take_control_event() = 0;
   /// True when a console control event has arrived that the control-event
   /// thread has not taken yet.
   virtual bool control_event_pending() = 0;

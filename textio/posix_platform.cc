@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -228,13 +229,29 @@ class PosixPlatform final : public Platform {
     ::pthread_sigmask(SIG_BLOCK, &awaited_, nullptr);
   }
 
-  ControlEvent wait_for_control_event() override {
+  void wait_for_control_event() override {
+    bool any = false;
+    for (int signal_number : control_signal_numbers) any = any || sigismember(&awaited_, signal_number) == 1;
+    if (!any) park_forever();
+    // The signal is waited for without being taken, so that it stays
+    // pending, for the program's thread to see, until take_control_event.
+    if (event_fd_ < 0) event_fd_ = ::signalfd(-1, &awaited_, SFD_CLOEXEC);
+    if (event_fd_ < 0) return;  // no descriptor left: taking it waits instead
+    pollfd ready{event_fd_, POLLIN, 0};
+    while (::poll(&ready, 1, -1) <= 0) {
+    }
+  }
+
+  ControlEvent take_control_event() override {
     for (;;) {
-      bool any = false;
-      for (int signal_number : control_signal_numbers) any = any || sigismember(&awaited_, signal_number) == 1;
-      if (!any) park_forever();
       int signal_number = 0;
-      if (::sigwait(&awaited_, &signal_number) != 0) continue;
+      if (event_fd_ >= 0) {
+        signalfd_siginfo taken{};
+        if (::read(event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
+        signal_number = static_cast<int>(taken.ssi_signo);
+      } else if (::sigwait(&awaited_, &signal_number) != 0) {
+        continue;
+      }
       switch (signal_number) {
         case SIGINT: return ControlEvent::interrupt;
         case SIGQUIT: return ControlEvent::break_key;
@@ -302,6 +319,9 @@ class PosixPlatform final : public Platform {
   // The control signals this process waits for; set once before any
   // other thread exists.
   sigset_t awaited_{};
+  // Readable while one of them is pending; used by the control-event
+  // thread only.
+  int event_fd_ = -1;
 };
 
 Platform& posix_platform() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "textio/failure_report.h"
+#include "textio/output_statements.h"
 #include "textio/output_units.h"
 
 namespace textio {
@@ -24,7 +25,7 @@ void claim_ending(EndingOwner claimant) {
 }
 
 // Set by the control-event thread as soon as an event has arrived, before
-// it claims the ending.
+// it takes the event and claims the ending.
 std::atomic<bool> control_event_arrived{false};
 
 // How long a console or keyboard that failed with a sign of a hang-up
@@ -75,10 +76,41 @@ std::uint32_t event_status(ControlEvent event) {
   return exit_interrupted;
 }
 
+// A failure of the console or the keyboard may be the first sign of a
+// control event: when one has arrived or is being handled, the thread
+// waits for the event's ending. After EIO or on a terminal that hung up it
+// first waits briefly for the hang-up signal. Returns otherwise, and always
+// when the program's thread is ending the run itself.
+void give_way_to_control_event(int fd, int error) {
+  // The program's thread that is ending the run itself goes on with its
+  // own ending: the control-event thread waits for the process to end.
+  if (ending_owner.load() == EndingOwner::program_thread) return;
+  const bool sign_of_hang_up = error == EIO || platform().terminal_hung_up(fd);
+  for (int waited = 0;; waited += hang_up_poll_milliseconds) {
+    if (control_event_under_way()) platform().park_forever();
+    if (!sign_of_hang_up || waited >= hang_up_wait_milliseconds) return;
+    platform().sleep_milliseconds(hang_up_poll_milliseconds);
+  }
+}
+
+// A record that is being written when the run ends on a control event is
+// let finish, so that no destination is left with part of a record; a write
+// that stays blocked (a full pipe, a printer off line) is not waited for.
+constexpr int record_wait_milliseconds = 500;
+
+// Every failure of a statement ends the run here.
+void end_on_unit_failure(const UnitFailure& failure) {
+  if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
+  end_with_io_failure(failure.number, failure.unit_number, failure.unit_name,
+                      failure.shows_system_text ? failure.error : 0);
+}
+
 void control_event_thread() {
-  const ControlEvent event = platform().wait_for_control_event();
+  // Marked as arrived while the signal is still pending, so that a failing
+  // statement of the program's thread sees the one or the other.
+  platform().wait_for_control_event();
   control_event_arrived.store(true);
-  end_on_control_event(event);
+  end_on_control_event(platform().take_control_event());
 }
 
 }  // namespace
@@ -106,6 +138,39 @@ void end_with_close_failure(int unit_number, std::string_view unit_name) {
   end_process(failure_code(number));
 }
 
+void close_all_units() {
+  for (int i = 0; i < unit_count; ++i) {
+    Unit& unit = *units_in_closing_order()[i];
+    if (auto failure = unit_table::close(unit)) {
+      if (failure->console_device) give_way_to_control_event(failure->fd, failure->error);
+      end_with_close_failure(failure->unit_number, failure->unit_name);
+    }
+  }
+}
+
+void close_idle_units() {
+  for (int d = 0; d < destination_count; ++d) {
+    LineState& destination = *destinations()[d];
+    bool in_use = false;
+    for (int i = 0; i < unit_count; ++i) {
+      const Unit& unit = *units_in_closing_order()[i];
+      in_use = in_use || (unit.connected() && unit.line_state() == &destination);
+    }
+    if (!in_use) continue;
+    if (!destination.lock.try_take()) {
+      destination.lock.take_within(record_wait_milliseconds);
+      continue;
+    }
+    for (int i = 0; i < unit_count; ++i) {
+      Unit& unit = *units_in_closing_order()[i];
+      if (!unit.connected() || unit.line_state() != &destination) continue;
+      if (auto failure = unit_table::close(unit); failure && !failure->console_device) {
+        end_with_close_failure(failure->unit_number, failure->unit_name);
+      }
+    }
+  }
+}
+
 void report_math_failure(std::string_view function, MathFailureKind kind) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   claim_ending(EndingOwner::program_thread);
@@ -124,22 +189,12 @@ void end_on_control_event(ControlEvent event) {
   end_process(event_status(event));
 }
 
-void give_way_to_control_event(int fd, int error) {
-  // The program's thread that is ending the run itself goes on with its
-  // own ending: the control-event thread waits for the process to end.
-  if (ending_owner.load() == EndingOwner::program_thread) return;
-  const bool sign_of_hang_up = error == EIO || platform().terminal_hung_up(fd);
-  for (int waited = 0;; waited += hang_up_poll_milliseconds) {
-    if (control_event_under_way()) platform().park_forever();
-    if (!sign_of_hang_up || waited >= hang_up_wait_milliseconds) return;
-    platform().sleep_milliseconds(hang_up_poll_milliseconds);
-  }
-}
-
 void reset_ending_for_test() {
   ending_owner.store(EndingOwner::none);
   control_event_arrived.store(false);
 }
+
+void install_run_endings() { install_unit_failure_ending(end_on_unit_failure); }
 
 void install_control_event_handler() {
   // Without a thread to take them, the control signals keep their default

@@ -47,18 +47,27 @@ void report_math_failure(std::string_view function, MathFailureKind kind);
 /// writes the report, closes every unit that is not busy and ends the process.
 [[noreturn]] void end_on_control_event(ControlEvent event);
 
-/// Called by a failing statement on the console or the keyboard before it
-/// ends the run: the failure may be the first sign of a control event (a
-/// terminal that went away, a pipe reader that took the same Ctrl+C). When
-/// an event has arrived or is being handled, the thread waits for the
-/// event's ending and this does not return. After EIO or on a terminal that
-/// hung up it first waits briefly for the hang-up signal. Returns otherwise,
-/// and always when the calling thread is ending the run itself.
-void give_way_to_control_event(int fd, int error);
+/// Closes every connected unit in ascending order of unit number, writing
+/// the LF each destination still owes. A unit that cannot be closed ends
+/// the process at once with 28; a console that fails so first gives way to
+/// a control event that has arrived.
+void close_all_units();
+
+/// The same from the control-event thread, one destination at a time. A
+/// destination that a statement is writing to is not closed: its record is
+/// let finish (for at most half a second) and the lock is kept, so that
+/// nothing more is written there. A console that fails here has gone with
+/// the event (a hang-up, a reader that took the same Ctrl+C): the event's
+/// ending stands.
+void close_idle_units();
 
 /// Lets a test run end again after a replaced platform's exit returned
 /// control to it (tests only).
 void reset_ending_for_test();
+
+/// Makes every failure of a statement end the run here. Call once from
+/// main, before the first statement.
+void install_run_endings();
 
 /// Starts the control-event thread for the whole run. Call once from main,
 /// after Platform::prepare_process. When no thread can be started, the

@@ -124,6 +124,7 @@ std::vector<textio::CallFrame> FakePlatform::call_frames(int limit) {
 
 FakeRun::FakeRun() {
   textio::install_platform(&platform_);
+  textio::install_run_endings();
   textio::reset_units_for_test();
   textio::reset_keyboard_for_test();
   textio::reset_ending_for_test();

@@ -73,7 +73,8 @@ class FakePlatform : public textio::Platform {
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit) override;
   void prepare_process() override {}
-  textio::ControlEvent wait_for_control_event() override { return next_event; }
+  void wait_for_control_event() override {}
+  textio::ControlEvent take_control_event() override { return next_event; }
   /// A control event has arrived and waits for the control-event thread;
   /// it arrives during the given sleep_milliseconds call (1 = the first)
   /// when `event_pending_after_sleeps` is set.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "tests/support/fake_platform.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 
 namespace textio {
 namespace {

@@ -7,59 +7,13 @@
 
 #include "tests/support/fake_platform.h"
 #include "textio/failure_catalogue.h"
+#include "textio/output_statements.h"
+#include "textio/run_ending.h"
 
 namespace textio {
 namespace {
 
 using testing_support::FakeRun;
-
-struct FramingCase {
-  const char* name;
-  bool owed_line_feed;
-  bool open_prompt;
-  char control;
-  std::string expected;
-  bool owed_after;
-  bool open_after;
-};
-
-class FramingTable : public ::testing::TestWithParam<FramingCase> {};
-
-TEST_P(FramingTable, WritesTheBytesOfTheControlCharacter) {
-  const FramingCase& c = GetParam();
-  LineState state;
-  state.owed_line_feed = c.owed_line_feed;
-  state.open_prompt = c.open_prompt;
-  EXPECT_EQ(frame_control_record(state, c.control, "T"), c.expected);
-  EXPECT_EQ(state.owed_line_feed, c.owed_after);
-  EXPECT_EQ(state.open_prompt, c.open_after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryControlCharacter, FramingTable,
-    ::testing::Values(
-        FramingCase{"blank_fresh", false, false, ' ', "T\r", true, false},
-        FramingCase{"blank_owed", true, false, ' ', "\nT\r", true, false},
-        FramingCase{"blank_after_prompt", false, true, ' ', "\nT\r", true, false},
-        FramingCase{"zero_fresh", false, false, '0', "\nT\r", true, false},
-        FramingCase{"zero_owed", true, false, '0', "\n\nT\r", true, false},
-        FramingCase{"one_fresh", false, false, '1', "\fT\r", true, false},
-        FramingCase{"one_drops_owed", true, false, '1', "\fT\r", true, false},
-        FramingCase{"plus_drops_owed", true, false, '+', "T\r", true, false},
-        FramingCase{"dollar_fresh", false, false, '$', "T", false, true},
-        FramingCase{"dollar_owed", true, false, '$', "\nT", false, true},
-        FramingCase{"nul_drops_owed", true, false, '\0', "T", false, true},
-        FramingCase{"digit_as_blank", true, false, '7', "\nT\r", true, false},
-        FramingCase{"minus_as_blank", false, false, '-', "T\r", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PlainLineFraming, WritesTheWholeRecordWithCrLfAfterAnOwedLf) {
-  LineState state;
-  state.owed_line_feed = true;
-  EXPECT_EQ(frame_plain_record(state, " message"), "\n message\r\n");
-  EXPECT_FALSE(state.owed_line_feed);
-  EXPECT_EQ(frame_plain_record(state, " message"), " message\r\n");
-}
 
 // The console at the start of the dialog, as it appears when the answers
 // come from a pipe (no echo of the typed answer).
@@ -216,30 +170,61 @@ TEST_P(ConnectFailures, MapTheSystemErrorToItsNumber) {
   EXPECT_FALSE(result_unit().connected());
 }
 
+// Both the table file and the printer report through the same mapping;
+// these cases show each path with it.
 INSTANTIATE_TEST_SUITE_P(
-    ErrnoGroups, ConnectFailures,
+    Paths, ConnectFailures,
     ::testing::Values(
+        // Refused for access, and refused again for reading only.
         ConnectCase{"read_only_fails_too", "VAPTABV30.DOC", EACCES, ENOENT, FailureNumber::access_denied,
                     "/home/user/tables/VAPTABV30.DOC", false},
         ConnectCase{"not_found", "VAPTABV30.DOC", ENOENT, 0, FailureNumber::file_not_found,
                     "/home/user/tables/VAPTABV30.DOC", false},
-        ConnectCase{"not_a_directory", "VAPTABV30.DOC", ENOTDIR, 0, FailureNumber::file_not_found,
-                    "/home/user/tables/VAPTABV30.DOC", false},
-        ConnectCase{"no_device", "VAPTABV30.DOC", ENXIO, 0, FailureNumber::no_such_device,
-                    "/home/user/tables/VAPTABV30.DOC", false},
-        ConnectCase{"name_too_long", "VAPTABV30.DOC", ENAMETOOLONG, 0, FailureNumber::file_name_error,
-                    "/home/user/tables/VAPTABV30.DOC", false},
-        ConnectCase{"too_many_files", "VAPTABV30.DOC", EMFILE, 0, FailureNumber::open_failure,
-                    "/home/user/tables/VAPTABV30.DOC", false},
         ConnectCase{"is_a_directory", "VAPTABV30.DOC", EISDIR, 0, FailureNumber::open_failure,
                     "/home/user/tables/VAPTABV30.DOC", true},
-        ConnectCase{"disk_full", "VAPTABV30.DOC", ENOSPC, 0, FailureNumber::open_failure,
-                    "/home/user/tables/VAPTABV30.DOC", true},
         ConnectCase{"printer_missing", "PRN", ENOENT, 0, FailureNumber::file_not_found, "PRN", false},
-        ConnectCase{"printer_no_device", "PRN", ENODEV, 0, FailureNumber::no_such_device, "PRN", false},
         ConnectCase{"printer_refused", "PRN", EACCES, 0, FailureNumber::access_denied, "PRN", false},
         ConnectCase{"printer_io_error", "PRN", EIO, 0, FailureNumber::open_failure, "PRN", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrnoCase {
+  const char* name;
+  int error;
+  FailureNumber number;
+  bool system_text;
+};
+
+class ConnectFailureMapping : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(ConnectFailureMapping, GivesTheNumberAndWhetherTheSystemTextIsShown) {
+  const ErrnoCase& c = GetParam();
+  const ConnectFailure failure = connect_failure(c.error);
+  EXPECT_EQ(failure.number, c.number);
+  EXPECT_EQ(failure.shows_system_text, c.system_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrnoGroups, ConnectFailureMapping,
+    ::testing::Values(ErrnoCase{"not_found", ENOENT, FailureNumber::file_not_found, false},
+                      ErrnoCase{"not_a_directory", ENOTDIR, FailureNumber::file_not_found, false},
+                      ErrnoCase{"no_device_or_address", ENXIO, FailureNumber::no_such_device, false},
+                      ErrnoCase{"no_device", ENODEV, FailureNumber::no_such_device, false},
+                      ErrnoCase{"access", EACCES, FailureNumber::access_denied, false},
+                      ErrnoCase{"permission", EPERM, FailureNumber::access_denied, false},
+                      ErrnoCase{"read_only_file_system", EROFS, FailureNumber::access_denied, false},
+                      ErrnoCase{"name_too_long", ENAMETOOLONG, FailureNumber::file_name_error, false},
+                      ErrnoCase{"too_many_files", EMFILE, FailureNumber::open_failure, false},
+                      ErrnoCase{"too_many_in_the_system", ENFILE, FailureNumber::open_failure, false},
+                      // Not named: the number of an open failure, and the system's text.
+                      ErrnoCase{"is_a_directory", EISDIR, FailureNumber::open_failure, true},
+                      ErrnoCase{"disk_full", ENOSPC, FailureNumber::open_failure, true},
+                      ErrnoCase{"io_error", EIO, FailureNumber::open_failure, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectFailureMapping, OnlyAccessAndWriteProtectionAreRetriedForReading) {
+  for (int error : {EACCES, EPERM, EROFS}) EXPECT_TRUE(refused_for_access(error)) << error;
+  for (int error : {ENOENT, EISDIR, EMFILE, ENOSPC}) EXPECT_FALSE(refused_for_access(error)) << error;
+}
 
 TEST(DiskFile, AReadOnlyFileFailsAtItsFirstRecordAndKeepsItsContent) {
   FakeRun run;

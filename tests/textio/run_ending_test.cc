@@ -9,7 +9,7 @@
 #include "textio/checked_math.h"
 #include "textio/failure_report.h"
 #include "textio/keyboard_input.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 
 namespace textio {
 namespace {

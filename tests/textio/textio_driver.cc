@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "textio/keyboard_input.h"
-#include "textio/output_units.h"
+#include "textio/output_statements.h"
 #include "textio/platform.h"
 #include "textio/run_ending.h"
 
@@ -15,6 +15,7 @@ using namespace textio;
 
 int main(int argc, char** argv) {
   platform().prepare_process();
+  install_run_endings();
   install_control_event_handler();
   const std::string_view mode = argc > 1 ? argv[1] : "console";
   connect_unit(console_unit(), "CON");

@@ -1,0 +1,29 @@
+// The mark that a destination carries while a record is written to it.
+// The program's thread takes it for every statement; the control-event
+// thread takes it to close the destination at the end of the run, and then
+// keeps it, so that nothing more is written there.
+#pragma once
+
+#include <atomic>
+
+namespace textio {
+
+class DestinationLock {
+ public:
+  /// Takes the lock if it is free; false when another holds it.
+  bool try_take();
+  /// Takes the lock, waiting in steps of the platform's sleep for at most
+  /// `milliseconds`; false when it stayed held all that time.
+  bool take_within(int milliseconds);
+  /// Takes the lock for a statement of the program's thread. Only the
+  /// ending holds it otherwise, and never gives it back: the thread then
+  /// waits for the process to end.
+  void take();
+  /// Gives the lock back.
+  void release();
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
+}  // namespace textio

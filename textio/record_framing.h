@@ -1,0 +1,49 @@
+// The framing of finished records into CR, LF and FF bytes: the table of
+// control characters and the plain lines of the default output. Pure: the
+// caller writes the bytes and keeps the line spacing of each destination.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+/// How the last record left a destination's line; shared by every unit
+/// that writes there. At most one flag is set after a control-character
+/// record.
+struct LineSpacing {
+  /// The last record ended with CR; the next line must first get an LF.
+  bool owed_line_feed = false;
+  /// The last record ended without CR or LF (a prompt); the line is open.
+  bool open_prompt = false;
+
+  bool owed() const { return owed_line_feed || open_prompt; }
+};
+
+/// Control characters that no record carries: a prompt's own character is
+/// changed into one of them before framing, so that its line stays open.
+namespace prompt_control {
+/// A blank prompt: an owed LF first, then the text, no CR.
+inline constexpr char open_line = '$';
+/// An overprinting ("+") prompt: the text alone.
+inline constexpr char same_line = '\0';
+}  // namespace prompt_control
+
+/// The control character that frames a record: the record's own first
+/// character, or for a prompt its prompt change (blank to open_line, "+" to
+/// same_line; any other stays). An empty record counts as a blank.
+char framing_control(std::string_view record, bool prompt);
+
+/// The bytes of one control-character record as the framing table gives
+/// them, with the line spacing updated. `text` is the record without its
+/// control character.
+std::string frame_control_record(LineSpacing& spacing, char control, std::string_view text);
+
+/// The bytes of one plain-line record (the default output): an owed LF by
+/// itself, then the whole record and CR LF. Only the owed LF is cleared, on
+/// purpose: an open prompt stays set, so the next control-character record
+/// still writes an LF in front of itself, as the program's output always
+/// had it (scripts compare those bytes).
+std::string frame_plain_record(LineSpacing& spacing, std::string_view record);
+
+}  // namespace textio
