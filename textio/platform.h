@@ -72,8 +72,10 @@ class Platform {
   virtual std::string error_text(int error) = 0;
 
   /// Up to `limit` active frames of the calling thread, innermost first,
-  /// the frames of the report machinery itself left out.
-  virtual std::vector<CallFrame> call_frames(int limit) = 0;
+  /// starting at the frame that `caller` (a return address) lies in, so
+  /// that the report machinery's own frames are left out with or without
+  /// symbols; none when no frame holds `caller`.
+  virtual std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller) = 0;
 
   /// Prepares the process at the start of main: ignores SIGPIPE and blocks
   /// the console control signals in every thread created afterwards.

@@ -34,8 +34,12 @@ void write_to_standard_error(std::string_view report) {
   }
 }
 
-std::string traceback() {
-  const std::vector<CallFrame> frames = platform().call_frames(traceback_frame_limit);
+// The frames from the failing statement outwards. `caller` is the return
+// address of the report's entry point, taken there, so that the table starts
+// at the statement that called it whether or not the program has symbols.
+std::string traceback(const void* caller) {
+  const std::vector<CallFrame> frames =
+      platform().call_frames(traceback_frame_limit, reinterpret_cast<std::uintptr_t>(caller));
   return traceback_table(frames);
 }
 
@@ -74,7 +78,7 @@ void end_with_io_failure(FailureNumber number, int unit_number, std::string_view
   std::string report;
   if (os_error != 0) report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
   report += report_line(diagnostic_prefix, number, unit_number, unit_name);
-  report += traceback();
+  report += traceback(__builtin_return_address(0));
   write_to_standard_error(report);
   close_all_units();
   end_process(failure_code(number));
@@ -82,14 +86,15 @@ void end_with_io_failure(FailureNumber number, int unit_number, std::string_view
 
 void end_with_close_failure(int unit_number, std::string_view unit_name) {
   const FailureNumber number = FailureNumber::close_error;
-  write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) + traceback());
+  write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) +
+                          traceback(__builtin_return_address(0)));
   end_process(failure_code(number));
 }
 
 void report_math_failure(std::string_view function, MathFailureKind kind) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   claim_ending();
-  write_to_standard_error(math_failure_lines(function, kind) + traceback());
+  write_to_standard_error(math_failure_lines(function, kind) + traceback(__builtin_return_address(0)));
   close_all_units();
   end_process(exit_math_failure);
 }

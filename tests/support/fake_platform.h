@@ -64,7 +64,7 @@ class FakePlatform : public textio::Platform {
   int close(int fd) override;
   std::string current_directory() override { return directory; }
   std::string error_text(int error) override;
-  std::vector<textio::CallFrame> call_frames(int limit) override;
+  std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}
   textio::ControlEvent wait_for_control_event() override { return next_event; }
   void start_thread(void (*body)()) override { started_thread = body; }
