@@ -3,11 +3,13 @@
 #include "app/dialog.h"
 #include "app/run_values.h"
 #include "app/table_writer.h"
+#include "textio/console_charset.h"
 #include "textio/platform.h"
 #include "textio/run_ending.h"
 
 int main() {
   textio::platform().prepare_process();
+  textio::choose_console_charset();
   textio::install_control_event_handler();
 
   app::RunValues run;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "textio/console_charset.h"
 #include "textio/platform.h"
 #include "textio/run_ending.h"
 
@@ -224,7 +225,9 @@ void UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
     bytes = frame_control_record(state, control, record.empty() ? record : record.substr(1));
     state.last_writer = &unit;
   }
-  if (const int error = write_all(unit.fd_, bytes); error != 0) {
+  std::string converted;  // the console's record in the terminal's character set
+  const std::string_view shown = &state == &console_state ? console_bytes(bytes, converted) : bytes;
+  if (const int error = write_all(unit.fd_, shown); error != 0) {
     state.refused = true;
     end_with_io_failure(FailureNumber::write_error, unit.number(), unit.name(), error);
   }

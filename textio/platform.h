@@ -54,6 +54,11 @@ class Platform {
   virtual IoResult write(int fd, const void* buffer, std::size_t size) = 0;
   /// True when the descriptor is a terminal.
   virtual bool is_terminal(int fd) = 0;
+  /// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG) as the
+  /// C library names it ("UTF-8", "EUC-JP", "ANSI_X3.4-1968", ...), or an
+  /// empty string when the locale cannot be set. The program's own locale
+  /// stays "C".
+  virtual std::string locale_codeset() = 0;
 
   /// Opens a disk file for reading and writing, creating it when missing.
   virtual OpenResult open_read_write_create(const std::string& path) = 0;

@@ -2,6 +2,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -119,6 +121,15 @@ class PosixPlatform final : public Platform {
   }
 
   bool is_terminal(int fd) override { return ::isatty(fd) == 1; }
+
+  std::string locale_codeset() override {
+    // Only asked, then put back: every other use of the C library goes on
+    // in the "C" locale the program starts in.
+    if (::setlocale(LC_CTYPE, "") == nullptr) return {};
+    std::string codeset = ::nl_langinfo(CODESET);
+    ::setlocale(LC_CTYPE, "C");
+    return codeset;
+  }
 
   OpenResult open_read_write_create(const std::string& path) override {
     return opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));

@@ -30,6 +30,8 @@ class FakePlatform : public textio::Platform {
   std::vector<std::size_t> read_sizes;  ///< sizes the program asked for
 
   // --- output ---
+  bool output_is_terminal = false;         ///< standard output counts as a terminal
+  std::string codeset = "ANSI_X3.4-1968";  ///< the user's locale's character set
   std::string output;  ///< bytes written to standard output
   std::string errors;  ///< bytes written to standard error
   /// Fail writes to a descriptor with this errno once `bytes` more have
@@ -56,7 +58,10 @@ class FakePlatform : public textio::Platform {
 
   textio::IoResult read(int fd, void* buffer, std::size_t size) override;
   textio::IoResult write(int fd, const void* buffer, std::size_t size) override;
-  bool is_terminal(int fd) override { return fd == standard_input && input_is_terminal; }
+  bool is_terminal(int fd) override {
+    return (fd == standard_input && input_is_terminal) || (fd == standard_output && output_is_terminal);
+  }
+  std::string locale_codeset() override { return codeset; }
   textio::OpenResult open_read_write_create(const std::string& path) override;
   textio::OpenResult open_read_only(const std::string& path) override;
   textio::OpenResult open_device_write_only(const std::string& path) override;

@@ -15,7 +15,12 @@
 
 namespace testing_support {
 
-PtySession::PtySession(const std::string& program, const std::string& directory) {
+PtySession::PtySession(const std::string& program, const std::string& directory, const PtyOptions& options) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   termios settings{};
   cfmakeraw(&settings);
   settings.c_iflag = ICRNL;
@@ -36,7 +41,9 @@ PtySession::PtySession(const std::string& program, const std::string& directory)
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) ::unsetenv(name);
+    for (const std::string& entry : options.environment) ::putenv(const_cast<char*>(entry.c_str()));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
 }

@@ -8,12 +8,20 @@
 
 namespace testing_support {
 
+struct PtyOptions {
+  std::vector<std::string> arguments;  ///< the program's arguments
+  /// "NAME=value" entries set in the program's environment. LANG, LC_ALL and
+  /// LC_CTYPE are removed first, so the program runs in the C locale unless
+  /// an entry here chooses another.
+  std::vector<std::string> environment;
+};
+
 class PtySession {
  public:
   /// Starts `program` in `directory` on a new pseudo-terminal whose output
   /// is passed on unchanged (no CR added before LF), with echo and line
   /// editing on.
-  PtySession(const std::string& program, const std::string& directory);
+  PtySession(const std::string& program, const std::string& directory, const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
