@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/fake_platform.h"
+#include "textio/console_text.h"
 #include "textio/output_units.h"
 #include "textio/run_ending.h"
 
@@ -130,6 +131,20 @@ TEST_F(ConsoleCharset, ShortWritesContinueWithTheConvertedBytes) {
   choose_console_charset();
   write_three_records();
   EXPECT_EQ(run.platform().output, console_bytes_of_three_records(utf8));
+}
+
+TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
+  run.platform().output_is_terminal = true;
+  run.platform().codeset = "UTF-8";
+  choose_console_charset();
+  EXPECT_EQ(write_console_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"), 0);
+  EXPECT_EQ(run.platform().output, "a " + utf8.nyuu + "\n\n" + utf8.ryoku + "\n");
+}
+
+TEST_F(ConsoleCharset, PlainTextReportsTheRefusedWrite) {
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{Platform::standard_output, 3, ENOSPC};
+  EXPECT_EQ(write_console_text("first\nsecond\n"), ENOSPC);
+  EXPECT_EQ(run.platform().output, "fir");
 }
 
 }  // namespace
