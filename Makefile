@@ -2,16 +2,23 @@
 # `make test` builds and runs every test (plain and sanitizer builds).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Install prefix for `make install` (CMake's default when empty).
+PREFIX ?=
 
-.PHONY: all build run test test-plain test-sanitize test-tsan test-fuzz bench install clean
+.PHONY: all build program run test test-plain test-sanitize test-tsan test-fuzz bench install clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, without the tests (and so without GoogleTest), quietly.
+program:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD) --target vaptab -j $(JOBS) -- --no-print-directory
+
+run: program
 	@./$(BUILD)/app/vaptab
 
 test: test-plain test-sanitize test-tsan test-fuzz
@@ -49,11 +56,12 @@ test-fuzz:
 	done
 
 bench:
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVAPTAB_BENCH=ON >/dev/null
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVAPTAB_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD)
+# DESTDIR=, from the command line or the environment, is honoured by CMake.
+install: program
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-bench

@@ -10,8 +10,9 @@ UnitFailureEnding installed_ending = nullptr;
 
 void install_unit_failure_ending(UnitFailureEnding ending) { installed_ending = ending; }
 
-void end_statement(const UnitFailure& failure) {
-  if (installed_ending != nullptr) installed_ending(failure);
+// Not inlined, so that its return address is in the statement that failed.
+[[gnu::noinline]] void end_statement(const UnitFailure& failure) {
+  if (installed_ending != nullptr) installed_ending(failure, __builtin_return_address(0));
   std::abort();  // no ending installed, or one that returned
 }
 

@@ -13,8 +13,10 @@
 
 namespace textio {
 
-/// What ends the run on a unit's failure; it does not return.
-using UnitFailureEnding = void (*)(const UnitFailure& failure);
+/// What ends the run on a unit's failure; it does not return. `statement`
+/// is the return address into the statement that failed, where the
+/// report's traceback starts.
+using UnitFailureEnding = void (*)(const UnitFailure& failure, const void* statement);
 
 /// Installs the ending of unit failures (once, at start; the run endings
 /// install theirs).

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "textio/console_charset.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -156,7 +157,9 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
       bytes = frame_control_record(state, framing_control(record, prompt), text);
       state.last_writer = &unit;
     }
-    const WriteOutcome outcome = write_all(unit.fd_, bytes);
+    std::string converted;  // the console's record in the terminal's character set
+    const std::string_view shown = on_console(state) ? console_bytes(bytes, converted) : std::string_view(bytes);
+    const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_) {
       // The file keeps whole records only. The report of the refusal

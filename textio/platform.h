@@ -61,6 +61,11 @@ class Platform {
   /// True when the descriptor was a terminal whose far side has gone (a
   /// hang-up): the terminal refuses even to say that it is one.
   virtual bool terminal_hung_up(int fd) = 0;
+  /// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG) as the
+  /// C library names it ("UTF-8", "EUC-JP", "ANSI_X3.4-1968", ...), or an
+  /// empty string when the locale cannot be set. The program's own locale
+  /// stays "C".
+  virtual std::string locale_codeset() = 0;
 
   /// Opens a disk file for reading and writing, creating it when missing.
   /// A relative path is taken from the current directory.
@@ -85,8 +90,10 @@ class Platform {
   virtual std::string error_text(int error) = 0;
 
   /// Up to `limit` active frames of the calling thread, innermost first,
-  /// the frames of the report machinery itself left out.
-  virtual std::vector<CallFrame> call_frames(int limit) = 0;
+  /// starting at the frame that `caller` (a return address) lies in, so
+  /// that the report machinery's own frames are left out with or without
+  /// symbols; none when no frame holds `caller`.
+  virtual std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller) = 0;
 
   /// Prepares the process, first thing in main: puts /dev/null on each
   /// closed standard descriptor (which still reads and writes as closed),

@@ -2,6 +2,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,15 +75,13 @@ std::string routine_name(const char* name) {
   return routine;
 }
 
-// Sources of the reporting machinery, whose frames open every traceback
-// and are left out of it.
-bool is_report_machinery(const std::string& source) {
-  return source == "run_ending.cc" || source == "posix_platform.cc";
-}
-
 struct FrameCollector {
   std::vector<CallFrame>* frames;
   int limit;
+  // The return address into the statement that called the report; frames
+  // inside the report machinery come before it and are passed over.
+  std::uintptr_t caller;
+  bool reached;
 };
 
 void ignore_backtrace_error(void*, const char*, int) {}
@@ -89,6 +89,10 @@ void ignore_backtrace_error(void*, const char*, int) {}
 int collect_frame(void* data, std::uintptr_t pc, const char* filename, int lineno, const char* function) {
   auto* collector = static_cast<FrameCollector*>(data);
   if (pc == static_cast<std::uintptr_t>(-1)) return 0;  // the end-of-stack marker
+  // Outer frames are given at the last byte of their call instruction, one
+  // before the return address.
+  if (!collector->reached && pc + 1 != collector->caller && pc != collector->caller) return 0;
+  collector->reached = true;
   CallFrame frame;
   frame.pc = pc;
   Dl_info info{};
@@ -102,8 +106,6 @@ int collect_frame(void* data, std::uintptr_t pc, const char* filename, int linen
   frame.routine = routine_name(function);
   frame.line = lineno;
   frame.source = base_name(filename);
-  // The platform's own frames are not part of the failing statement.
-  if (collector->frames->empty() && is_report_machinery(frame.source)) return 0;
   collector->frames->push_back(std::move(frame));
   return static_cast<int>(collector->frames->size()) >= collector->limit ? 1 : 0;
 }
@@ -148,6 +150,15 @@ class PosixPlatform final : public Platform {
     if (closed_at_start(fd)) return false;
     termios settings{};
     return ::tcgetattr(fd, &settings) != 0 && errno == EIO;
+  }
+
+  std::string locale_codeset() override {
+    // Only asked, then put back: every other use of the C library goes on
+    // in the "C" locale the program starts in.
+    if (::setlocale(LC_CTYPE, "") == nullptr) return {};
+    std::string codeset = ::nl_langinfo(CODESET);
+    ::setlocale(LC_CTYPE, "C");
+    return codeset;
   }
 
   OpenResult open_read_write_create(const std::string& path) override {
@@ -201,15 +212,16 @@ class PosixPlatform final : public Platform {
     return std::string(::strerror_r(error, buffer, sizeof buffer));
   }
 
-  std::vector<CallFrame> call_frames(int limit) override {
+  std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller) override {
     std::vector<CallFrame> frames;
 #if VAPTAB_HAVE_LIBBACKTRACE
     if (backtrace_state* state = traceback_state()) {
-      FrameCollector collector{&frames, limit};
+      FrameCollector collector{&frames, limit, caller, false};
       backtrace_full(state, 0, collect_frame, ignore_backtrace_error, &collector);
     }
 #else
     (void)limit;
+    (void)caller;
 #endif
     return frames;
   }

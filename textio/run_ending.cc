@@ -53,8 +53,12 @@ void write_to_standard_error(std::string_view report) {
   }
 }
 
-std::string traceback() {
-  const std::vector<CallFrame> frames = platform().call_frames(traceback_frame_limit);
+// The frames from the failing statement outwards. `caller` is the return
+// address of the report's entry point, taken there, so that the table starts
+// at the statement that called it whether or not the program has symbols.
+std::string traceback(const void* caller) {
+  const std::vector<CallFrame> frames =
+      platform().call_frames(traceback_frame_limit, reinterpret_cast<std::uintptr_t>(caller));
   return traceback_table(frames);
 }
 
@@ -98,57 +102,25 @@ void give_way_to_control_event(int fd, int error) {
 // that stays blocked (a full pipe, a printer off line) is not waited for.
 constexpr int record_wait_milliseconds = 500;
 
-// Every failure of a statement ends the run here.
-void end_on_unit_failure(const UnitFailure& failure) {
-  if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
-  end_with_io_failure(failure.number, failure.unit_number, failure.unit_name,
-                      failure.shows_system_text ? failure.error : 0);
-}
-
-void control_event_thread() {
-  // Marked as arrived while the signal is still pending, so that a failing
-  // statement of the program's thread sees the one or the other.
-  platform().wait_for_control_event();
-  control_event_arrived.store(true);
-  end_on_control_event(platform().take_control_event());
-}
-
-}  // namespace
-
-void stop_run() {
-  claim_ending(EndingOwner::program_thread);
-  close_all_units();
-  end_process(exit_success);
-}
-
-void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
-  claim_ending(EndingOwner::program_thread);
-  std::string report;
-  if (os_error != 0) report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
-  report += report_line(diagnostic_prefix, number, unit_number, unit_name);
-  report += traceback();
-  write_to_standard_error(report);
-  close_all_units();
-  end_process(failure_code(number));
-}
-
-void end_with_close_failure(int unit_number, std::string_view unit_name) {
+[[noreturn]] void end_with_close_failure_from(const void* caller, int unit_number, std::string_view unit_name) {
   const FailureNumber number = FailureNumber::close_error;
-  write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) + traceback());
+  write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) + traceback(caller));
   end_process(failure_code(number));
 }
 
-void close_all_units() {
+// `caller`, here and below, is the return address into the statement that
+// ended the run: its traceback starts there.
+void close_all_units_from(const void* caller) {
   for (int i = 0; i < unit_count; ++i) {
     Unit& unit = *units_in_closing_order()[i];
     if (auto failure = unit_table::close(unit)) {
       if (failure->console_device) give_way_to_control_event(failure->fd, failure->error);
-      end_with_close_failure(failure->unit_number, failure->unit_name);
+      end_with_close_failure_from(caller, failure->unit_number, failure->unit_name);
     }
   }
 }
 
-void close_idle_units() {
+void close_idle_units_from(const void* caller) {
   for (int d = 0; d < destination_count; ++d) {
     LineState& destination = *destinations()[d];
     bool in_use = false;
@@ -165,17 +137,65 @@ void close_idle_units() {
       Unit& unit = *units_in_closing_order()[i];
       if (!unit.connected() || unit.line_state() != &destination) continue;
       if (auto failure = unit_table::close(unit); failure && !failure->console_device) {
-        end_with_close_failure(failure->unit_number, failure->unit_name);
+        end_with_close_failure_from(caller, failure->unit_number, failure->unit_name);
       }
     }
   }
 }
 
+[[noreturn]] void end_with_io_failure_from(const void* caller, FailureNumber number, int unit_number,
+                                           std::string_view unit_name, int os_error) {
+  claim_ending(EndingOwner::program_thread);
+  std::string report;
+  if (os_error != 0) report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
+  report += report_line(diagnostic_prefix, number, unit_number, unit_name);
+  report += traceback(caller);
+  write_to_standard_error(report);
+  close_all_units_from(caller);
+  end_process(failure_code(number));
+}
+
+// Every failure of a statement ends the run here.
+void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
+  if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
+  end_with_io_failure_from(statement, failure.number, failure.unit_number, failure.unit_name,
+                           failure.shows_system_text ? failure.error : 0);
+}
+
+void control_event_thread() {
+  // Marked as arrived while the signal is still pending, so that a failing
+  // statement of the program's thread sees the one or the other.
+  platform().wait_for_control_event();
+  control_event_arrived.store(true);
+  end_on_control_event(platform().take_control_event());
+}
+
+}  // namespace
+
+void stop_run() {
+  claim_ending(EndingOwner::program_thread);
+  close_all_units_from(__builtin_return_address(0));
+  end_process(exit_success);
+}
+
+void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
+  end_with_io_failure_from(__builtin_return_address(0), number, unit_number, unit_name, os_error);
+}
+
+void end_with_close_failure(int unit_number, std::string_view unit_name) {
+  end_with_close_failure_from(__builtin_return_address(0), unit_number, unit_name);
+}
+
+void close_all_units() { close_all_units_from(__builtin_return_address(0)); }
+
+void close_idle_units() { close_idle_units_from(__builtin_return_address(0)); }
+
 void report_math_failure(std::string_view function, MathFailureKind kind) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   claim_ending(EndingOwner::program_thread);
-  write_to_standard_error(math_failure_lines(function, kind) + traceback());
-  close_all_units();
+  const void* caller = __builtin_return_address(0);
+  write_to_standard_error(math_failure_lines(function, kind) + traceback(caller));
+  close_all_units_from(caller);
   end_process(exit_math_failure);
 }
 
@@ -185,7 +205,7 @@ void end_on_control_event(ControlEvent event) {
   // error: meanwhile the dialog takes no answer and the table grows no row.
   stop_starting_records();
   write_to_standard_error(control_event_line(diagnostic_prefix, event_word(event)));
-  close_idle_units();
+  close_idle_units_from(__builtin_return_address(0));
   end_process(event_status(event));
 }
 

@@ -39,7 +39,9 @@ class TerminalGoesAway : public testing::TestWithParam<std::tuple<HangUpMoment, 
 TEST_P(TerminalGoesAway, EndsAsTheWindowCloseEvent) {
   const HangUpMoment& moment = std::get<0>(GetParam());
   TemporaryDirectory directory;
-  PtySession session(VAPTAB_BINARY, directory.path(), PtySession::ErrorsApart{});
+  testing_support::PtyOptions options;
+  options.errors_apart = true;
+  PtySession session(VAPTAB_BINARY, directory.path(), options);
   if (moment.mid_table) {
     for (const auto& [prompt, answer] :
          {std::pair{shown(texts::first_temperature_prompt), "0\r"}, std::pair{shown(texts::last_temperature_prompt), "2700\r"},

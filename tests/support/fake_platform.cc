@@ -116,7 +116,7 @@ int FakePlatform::close(int fd) {
 
 std::string FakePlatform::error_text(int error) { return std::strerror(error); }
 
-std::vector<textio::CallFrame> FakePlatform::call_frames(int limit) {
+std::vector<textio::CallFrame> FakePlatform::call_frames(int limit, std::uintptr_t) {
   std::vector<textio::CallFrame> listed = frames;
   if (static_cast<int>(listed.size()) > limit) listed.resize(static_cast<std::size_t>(limit));
   return listed;

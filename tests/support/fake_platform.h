@@ -30,6 +30,8 @@ class FakePlatform : public textio::Platform {
   std::vector<std::size_t> read_sizes;  ///< sizes the program asked for
 
   // --- output ---
+  bool output_is_terminal = false;         ///< standard output counts as a terminal
+  std::string codeset = "ANSI_X3.4-1968";  ///< the user's locale's character set
   std::string output;  ///< bytes written to standard output
   std::string errors;  ///< bytes written to standard error
   /// Fail writes to a descriptor with this errno once `bytes` more have
@@ -58,10 +60,14 @@ class FakePlatform : public textio::Platform {
 
   textio::IoResult read(int fd, void* buffer, std::size_t size) override;
   textio::IoResult write(int fd, const void* buffer, std::size_t size) override;
-  bool is_terminal(int fd) override { return fd == standard_input && input_is_terminal && !terminal_gone; }
+  bool is_terminal(int fd) override {
+    if (terminal_gone) return false;
+    return (fd == standard_input && input_is_terminal) || (fd == standard_output && output_is_terminal);
+  }
   /// The terminal of standard input and output has hung up.
   bool terminal_gone = false;
   bool terminal_hung_up(int fd) override { return terminal_gone && fd <= standard_output; }
+  std::string locale_codeset() override { return codeset; }
   textio::OpenResult open_read_write_create(const std::string& path) override;
   textio::OpenResult open_read_only(const std::string& path) override;
   textio::OpenResult open_device_write_only(const std::string& path) override;
@@ -71,7 +77,7 @@ class FakePlatform : public textio::Platform {
   int close(int fd) override;
   std::string current_directory() override { return directory; }
   std::string error_text(int error) override;
-  std::vector<textio::CallFrame> call_frames(int limit) override;
+  std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}
   void wait_for_control_event() override {}
   textio::ControlEvent take_control_event() override { return next_event; }

@@ -16,15 +16,13 @@
 
 namespace testing_support {
 
-PtySession::PtySession(const std::string& program, const std::string& directory) {
-  start(program, directory, false);
-}
-
-PtySession::PtySession(const std::string& program, const std::string& directory, ErrorsApart) {
-  start(program, directory, true);
-}
-
-void PtySession::start(const std::string& program, const std::string& directory, bool errors_apart) {
+PtySession::PtySession(const std::string& program, const std::string& directory, const PtyOptions& options) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const bool errors_apart = options.errors_apart;
   int errors_pipe[2] = {-1, -1};
   if (errors_apart && ::pipe2(errors_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -56,7 +54,9 @@ void PtySession::start(const std::string& program, const std::string& directory,
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) ::unsetenv(name);
+    for (const std::string& entry : options.environment) ::putenv(const_cast<char*>(entry.c_str()));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   if (errors_apart) {

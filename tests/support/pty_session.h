@@ -8,16 +8,23 @@
 
 namespace testing_support {
 
+struct PtyOptions {
+  std::vector<std::string> arguments;  ///< the program's arguments
+  /// "NAME=value" entries set in the program's environment. LANG, LC_ALL and
+  /// LC_CTYPE are removed first, so the program runs in the C locale unless
+  /// an entry here chooses another.
+  std::vector<std::string> environment;
+  /// Standard error on a pipe of its own instead of the terminal, so that
+  /// what the program reports survives the terminal (see errors()).
+  bool errors_apart = false;
+};
+
 class PtySession {
  public:
   /// Starts `program` in `directory` on a new pseudo-terminal whose output
   /// is passed on unchanged (no CR added before LF), with echo and line
   /// editing on.
-  PtySession(const std::string& program, const std::string& directory);
-  /// The same with standard error on a pipe of its own, so that what the
-  /// program reports survives the terminal (see errors()).
-  struct ErrorsApart {};
-  PtySession(const std::string& program, const std::string& directory, ErrorsApart);
+  PtySession(const std::string& program, const std::string& directory, const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -33,7 +40,7 @@ class PtySession {
   /// Closes the terminal's far side, as a terminal window that is closed:
   /// the program's terminal hangs up. The screen is read no more.
   void hang_up();
-  /// Everything the program wrote to standard error (ErrorsApart only),
+  /// Everything the program wrote to standard error (errors_apart only),
   /// read to its end; call after wait_for_exit.
   std::string errors();
   /// Every byte the screen received so far.
@@ -42,7 +49,6 @@ class PtySession {
 
  private:
   bool read_some(double seconds);
-  void start(const std::string& program, const std::string& directory, bool errors_apart);
   int master_ = -1;
   int errors_ = -1;
   int pid_ = -1;

@@ -1,0 +1,86 @@
+#include "app/usage.h"
+
+#include "app/texts.h"
+#include "textio/console_text.h"
+#include "textio/output_units.h"
+#include "textio/run_ending.h"
+
+namespace app {
+
+namespace {
+
+// A prompt as the dialog shows it (its blank control character and a
+// trailing blank left out), padded to one column width; Shift-JIS counts a
+// full-width character as two bytes and two columns, so padding by bytes
+// lines the meanings up.
+std::string prompt_column(std::string_view prompt) {
+  constexpr std::size_t width = 29;
+  std::string column(prompt.substr(1));
+  while (!column.empty() && column.back() == ' ') column.pop_back();
+  column.append(column.size() < width ? width - column.size() : 1, ' ');
+  return column;
+}
+
+}  // namespace
+
+CommandLineRequest command_line_request(int argc, const char* const argv[]) {
+  if (argc != 2) return CommandLineRequest::dialog;
+  const std::string_view argument = argv[1];
+  if (argument == "--help") return CommandLineRequest::usage;
+  if (argument == "--version") return CommandLineRequest::version;
+  return CommandLineRequest::dialog;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: vaptab\n"
+      "       vaptab --help | --version\n"
+      "\n"
+      "Tabulates the saturation properties of water and steam by the 1967 IFC\n"
+      "formulation for industrial use (IFC-67): for every 10 deg C from a first to a\n"
+      "last temperature, the saturation pressure in MPa and in kgf/m2, the specific\n"
+      "volumes v1 of saturated liquid and v2 of saturated steam, and the steam\n"
+      "density 1/v2, as a paginated Shift-JIS table with CR LF line ends.\n"
+      "\n"
+      "The dialog asks four questions, each answered by one line of standard input;\n"
+      "only the first four columns are read, as an integer (an empty line is 0):\n";
+  text += "  " + prompt_column(texts::first_temperature_prompt) + "first temperature, deg C\n";
+  text += "  " + prompt_column(texts::last_temperature_prompt) + "last temperature, deg C, above 0\n";
+  text += "  " + prompt_column(texts::pitch_prompt) + "step, 1 to 4 (every step gives 10 deg C)\n";
+  text += "  " + prompt_column(texts::output_prompt) + "destination, 1 to 3\n";
+  text += "and then waits at " + std::string(texts::ready_message) + "\n";
+  text +=
+      "(\"press a key when ready\") until a line is entered.\n"
+      "\n"
+      "Destinations:\n"
+      "  1  the file VAPTABV30.DOC in the current directory (an old one is replaced)\n"
+      "  2  the printer, /dev/lp0\n"
+      "  3  the console, right after the dialog\n"
+      "\n"
+      "Answers from a script, one a line, with the dialog sent out of the way:\n"
+      "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n"
+      "\n"
+      "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
+      "ended before the dialog did; 38 a write was refused; 64 the destination\n"
+      "answer was not a number; 130, 1 and 2 Ctrl+C, Ctrl+\\ and a closed terminal;\n"
+      "every other status is the number of the report on standard error.\n"
+      "\n"
+      "\"man vaptab\" says more.\n";
+  return text;
+}
+
+std::string_view version_text() {
+  return "vaptab 3.00\n"
+         "Saturation properties by the 1967 IFC formulation for industrial use (IFC-67).\n";
+}
+
+void answer_request(CommandLineRequest request) {
+  const std::string text = request == CommandLineRequest::version ? std::string(version_text()) : usage_text();
+  if (const int error = textio::write_console_text(text); error != 0) {
+    textio::end_with_io_failure(textio::FailureNumber::write_error, textio::default_output_number, "CONOUT$",
+                                error);
+  }
+  textio::stop_run();
+}
+
+}  // namespace app

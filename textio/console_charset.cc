@@ -1,0 +1,60 @@
+#include "textio/console_charset.h"
+
+#include <iconv.h>
+
+#include "textio/platform.h"
+
+namespace textio {
+
+namespace {
+
+const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);
+
+// Set once at start on the program's thread; only that thread converts.
+iconv_t conversion = no_conversion;
+
+// The terminal character sets the console is converted to, by the names the
+// C library gives a locale's character set.
+const char* conversion_target(const std::string& codeset) {
+  if (codeset == "UTF-8") return "UTF-8";
+  if (codeset == "EUC-JP") return "EUC-JP";
+  return nullptr;
+}
+
+void close_conversion() {
+  if (conversion != no_conversion) ::iconv_close(conversion);
+  conversion = no_conversion;
+}
+
+}  // namespace
+
+void choose_console_charset() {
+  close_conversion();
+  if (!platform().is_terminal(Platform::standard_output)) return;
+  if (const char* target = conversion_target(platform().locale_codeset())) {
+    conversion = ::iconv_open(target, "CP932");  // stays unconverted when refused
+  }
+}
+
+std::string_view console_bytes(std::string_view bytes, std::string& converted) {
+  if (conversion == no_conversion) return bytes;
+  // A Shift-JIS character of one or two bytes becomes at most three bytes
+  // of UTF-8 or EUC-JP.
+  converted.resize(3 * bytes.size());
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* out = converted.data();
+  std::size_t out_left = converted.size();
+  ::iconv(conversion, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
+  const std::size_t failed = static_cast<std::size_t>(-1);
+  if (::iconv(conversion, &in, &in_left, &out, &out_left) == failed ||
+      ::iconv(conversion, nullptr, nullptr, &out, &out_left) == failed) {
+    return bytes;
+  }
+  converted.resize(converted.size() - out_left);
+  return converted;
+}
+
+void reset_console_charset_for_test() { close_conversion(); }
+
+}  // namespace textio
