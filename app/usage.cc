@@ -61,7 +61,7 @@ std::string usage_text() {
       "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n"
       "\n"
       "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
-      "ended before the dialog did; 38 a write was refused; 64 the destination\n"
+      "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
       "answer was not a number; 130, 1 and 2 Ctrl+C, Ctrl+\\ and a closed terminal;\n"
       "every other status is the number of the report on standard error.\n"
       "\n"
