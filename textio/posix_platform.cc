@@ -58,9 +58,11 @@ std::string routine_name(const char* name) {
 }
 
 // Sources of the reporting machinery, whose frames open every traceback
-// and are left out of it.
+// and are left out of it: the endings and this file, and for a math failure
+// the path from the failing check to the ending.
 bool is_report_machinery(const std::string& source) {
-  return source == "run_ending.cc" || source == "posix_platform.cc";
+  return source == "run_ending.cc" || source == "posix_platform.cc" || source == "checked_math.cc" ||
+         source == "math_failure_ending.cc";
 }
 
 struct FrameCollector {
