@@ -18,6 +18,9 @@ enum ExitStatus : std::uint32_t {
   exit_math_failure = 3,
   exit_break = 1,
   exit_window_closed = 2,
+  /// Ctrl+C: 128 + SIGINT, as a shell reports a command that an interrupt
+  /// ended, and not 0, so that no script takes an interrupted table for a
+  /// complete one.
   exit_interrupted = 130,
 };
 
