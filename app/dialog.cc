@@ -57,9 +57,7 @@ void write_prompt(std::string_view prompt) {
   textio::write_with_layout(textio::console_unit(), prompt_layout, values);
 }
 
-bool read_failed(int& target) {
-  return textio::read_with_layout(target, /*has_error_branch=*/true) != 0;
-}
+bool read_failed(int& target) { return textio::read_with_error_branch(target) != 0; }
 
 void ask_first_temperature(RunValues& run) {
   write_prompt(texts::first_temperature_prompt);
@@ -100,7 +98,7 @@ void ask_pitch(RunValues& run) {
 void ask_output(RunValues& run) {
   do {
     textio::write_with_layout(textio::console_unit(), output_menu_layout);
-    textio::read_with_layout(run.output_choice, /*has_error_branch=*/false);
+    textio::read_without_error_branch(run.output_choice);
   } while (run.output_choice < 1 || run.output_choice > 3);
 }
 
