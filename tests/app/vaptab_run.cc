@@ -64,7 +64,11 @@ std::string pitch_menu() {
 
 std::string output_menu() {
   std::string bytes = "\r";
-  for (std::string_view line : texts::output_menu_lines) bytes += "\n" + std::string(line) + "\r";
+  for (std::string_view line : texts::output_menu_lines) {
+    bytes += '\n';
+    bytes += line;
+    bytes += '\r';
+  }
   return bytes + "\n\r\n" + shown(texts::output_prompt);
 }
 
@@ -74,7 +78,11 @@ std::string up_to_output_menu() { return banner() + ask_last() + pitch_menu() + 
 
 std::string whole_dialog() { return up_to_output_menu() + ready(); }
 
-std::string input_error_on_default_output() { return " " + std::string(texts::input_error) + "\r\n"; }
+std::string input_error_on_default_output() {
+  std::string bytes = " ";
+  bytes += texts::input_error;
+  return bytes + "\r\n";
+}
 
 std::string first_temperature_again() {
   return input_error_on_default_output() + "\r\n" + shown(texts::first_temperature_prompt);
