@@ -3,6 +3,8 @@
 // math failure ends in the middle of the table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -180,6 +182,38 @@ TEST(TableRows, AMathFailureEndsTheTableAfterTheRowsBeforeIt) {
     ASSERT_EQ(rows[k].size(), 78u);
     EXPECT_EQ(masked(view.rows[k], rows[k]), rows[k].substr(1));
   }
+}
+
+// The traceback runs from the failing check in the row's routine out through
+// the table writer and main to the C library's start. Addresses are relative
+// to their image, so two runs give the same table.
+TEST(TableRows, TheTracebackOfAMathFailureRunsFromTheFailingCheckToTheStart) {
+  const VaptabRun run = run_vaptab(answers(2700, 2800));
+  const std::vector<vaptab_test::TracebackFrame> frames = run.traceback();
+  ASSERT_GE(frames.size(), 5u) << run.errors;
+  const char* const innermost[][3] = {
+      {"vaptab", "props::checked_exp", "checked_math.h"},
+      {"vaptab", "props::saturated_vapour_volume", "saturated_vapour_volume.cc"},
+      {"vaptab", "app::write_table", "table_writer.cc"},
+      {"vaptab", "main", "main.cc"},
+  };
+  for (std::size_t k = 0; k < std::size(innermost); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(frames[k].image, innermost[k][0]);
+    EXPECT_EQ(frames[k].routine, innermost[k][1]);
+    EXPECT_EQ(frames[k].source, innermost[k][2]);
+    EXPECT_NE(frames[k].line, "Unknown");
+  }
+  EXPECT_EQ(frames[4].image, "libc.so.6");
+  EXPECT_EQ(frames[4].routine.rfind("__libc_start", 0), 0u) << frames[4].routine;
+  // An image-relative address lies within the image's file.
+  const auto image_size = std::filesystem::file_size(VAPTAB_BINARY);
+  for (const vaptab_test::TracebackFrame& frame : frames) {
+    if (frame.image != "vaptab") continue;
+    ASSERT_EQ(frame.pc.size(), 8u) << frame.pc;
+    EXPECT_LT(std::stoull(frame.pc, nullptr, 16), image_size) << frame.pc;
+  }
+  EXPECT_EQ(run_vaptab(answers(2700, 2800)).errors, run.errors);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
 #include "app/texts.h"
 #include "tests/support/child_process.h"
@@ -10,6 +12,24 @@ namespace vaptab_test {
 
 std::string VaptabRun::report() const {
   return errors.substr(0, errors.find("Image "));
+}
+
+std::vector<TracebackFrame> VaptabRun::traceback() const {
+  std::vector<TracebackFrame> frames;
+  const std::size_t header = errors.find("Image ");
+  if (header == std::string::npos) return frames;
+  std::istringstream table(errors.substr(errors.find('\n', header) + 1));
+  std::string line;
+  while (std::getline(table, line)) {
+    // Blank-separated columns; a routine's name may run into the line's.
+    std::istringstream columns(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    if (words.size() < 5) break;
+    TracebackFrame frame{words[0], words[1], words[2], words[words.size() - 2], words.back()};
+    for (std::size_t k = 3; k + 2 < words.size(); ++k) frame.routine += " " + words[k];
+    frames.push_back(frame);
+  }
+  return frames;
 }
 
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,

@@ -14,6 +14,15 @@ namespace vaptab_test {
 /// The result file's name in the directory of the run.
 inline constexpr const char* table_file_name = "VAPTABV30.DOC";
 
+/// One line of a report's traceback table, split into its columns.
+struct TracebackFrame {
+  std::string image;
+  std::string pc;
+  std::string routine;
+  std::string line;
+  std::string source;
+};
+
 struct VaptabRun {
   int exit_status = -1;                 ///< WEXITSTATUS, or -1 when killed by a signal
   int signal = 0;                       ///< the signal that killed it, or 0
@@ -23,6 +32,8 @@ struct VaptabRun {
 
   /// Standard error up to the traceback table: the report lines alone.
   std::string report() const;
+  /// The frames of the traceback table, innermost first; none without one.
+  std::vector<TracebackFrame> traceback() const;
 };
 
 /// Runs vaptab with `options` in `directory` (options.directory is set to
