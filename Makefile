@@ -55,9 +55,16 @@ test-fuzz:
 	  grep -E '^stat::number_of_executed_units' $(BUILD)-fuzz/$$target.log; \
 	done
 
+# Builds the benchmarks and runs them: the cost of one table row, then whole
+# runs of the longest complete table, BENCH_ROUNDS rounds of each contender.
+BENCH_ROUNDS ?= 300
+
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVAPTAB_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
+	./$(BUILD)-bench/bench/props_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
+	  --benchmark_report_aggregates_only=true
+	./$(BUILD)-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 
 # DESTDIR=, from the command line or the environment, is honoured by CMake.
 install: program

@@ -21,8 +21,9 @@ using textio::TextField;
 // The eight text lines of the pitch menu, each behind its blank control
 // character; the final record break leaves the closing blank line.
 // The texts are constant-initialised, so reading them here is safe.
-const std::array<LayoutItem, 24> pitch_menu_layout = [] {
-  std::array<LayoutItem, 24> items{};
+constexpr std::size_t pitch_menu_items = 3 * texts::pitch_menu.size();  // skip, line, break
+const std::array<LayoutItem, pitch_menu_items> pitch_menu_layout = [] {
+  std::array<LayoutItem, pitch_menu_items> items{};
   for (std::size_t line = 0; line < texts::pitch_menu.size(); ++line) {
     items[3 * line] = ColumnSkip{1};
     items[3 * line + 1] = Literal{texts::pitch_menu[line]};
@@ -33,8 +34,11 @@ const std::array<LayoutItem, 24> pitch_menu_layout = [] {
 
 // The output menu as one statement of ten records: a blank line, the seven
 // text lines, a blank line and the output prompt, whose line stays open.
-const std::array<LayoutItem, 25> output_menu_layout = [] {
-  std::array<LayoutItem, 25> items{};
+constexpr std::size_t output_menu_items = 1                                     // break
+                                          + 3 * texts::output_menu_lines.size()  // skip, line, break
+                                          + 3;                                   // break, prompt, no advance
+const std::array<LayoutItem, output_menu_items> output_menu_layout = [] {
+  std::array<LayoutItem, output_menu_items> items{};
   std::size_t next = 0;
   items[next++] = RecordBreak{};
   for (const std::string_view line : texts::output_menu_lines) {
@@ -57,9 +61,7 @@ void write_prompt(std::string_view prompt) {
   textio::write_with_layout(textio::console_unit(), prompt_layout, values);
 }
 
-bool read_failed(int& target) {
-  return textio::read_with_layout(target, /*has_error_branch=*/true) != 0;
-}
+bool read_failed(int& target) { return textio::read_with_error_branch(target) != 0; }
 
 void ask_first_temperature(RunValues& run) {
   write_prompt(texts::first_temperature_prompt);
@@ -100,7 +102,7 @@ void ask_pitch(RunValues& run) {
 void ask_output(RunValues& run) {
   do {
     textio::write_with_layout(textio::console_unit(), output_menu_layout);
-    textio::read_with_layout(run.output_choice, /*has_error_branch=*/false);
+    textio::read_without_error_branch(run.output_choice);
   } while (run.output_choice < 1 || run.output_choice > 3);
 }
 

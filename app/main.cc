@@ -2,6 +2,7 @@
 // dialog's answer lines are its only input; of the command line it reads only
 // a single "--help" or "--version".
 #include "app/dialog.h"
+#include "app/math_failure_ending.h"
 #include "app/run_values.h"
 #include "app/table_writer.h"
 #include "app/usage.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   textio::install_run_endings();
   textio::choose_console_charset();
   textio::install_control_event_handler();
+  app::install_math_failure_ending();
 
   if (const auto request = app::command_line_request(argc, argv); request != app::CommandLineRequest::dialog) {
     app::answer_request(request);

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto status = run.run([&] {
     for (;;) {
       int value = 12345;
-      const int read_status = textio::read_with_layout(value, true);
+      const int read_status = textio::read_with_error_branch(value);
       if (read_status == 0) {
         if (value < -999 || value > 9999) std::abort();
         got.emplace_back(value);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/dialog.h"
+#include "app/math_failure_ending.h"
 #include "app/run_values.h"
 #include "app/table_writer.h"
 #include "tests/support/fake_platform.h"
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.input.assign(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   const auto status = run.run([] {
+    app::install_math_failure_ending();
     app::RunValues values;
     app::run_dialog(values);
     app::write_table(values);

@@ -1,7 +1,7 @@
 #include "props/saturated_liquid_volume.h"
 
+#include "props/checked_math.h"
 #include "props/narrowed.h"
-#include "textio/checked_math.h"
 
 namespace props {
 
@@ -46,11 +46,11 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
   }
   float d10 = 0.0f;
   if (d > 0.0f) {
-    d10 = narrowed(textio::checked_exp(10.0 * textio::checked_log(wide(d))));
+    d10 = narrowed(checked_exp(10.0 * checked_log(wide(d))));
   }
 
   // q = narrowed(exp(4·ln(β + a10))), that is (a10 + β)⁴
-  const float q = narrowed(textio::checked_exp(4.0 * textio::checked_log(wide(beta) + wide(a10))));
+  const float q = narrowed(checked_exp(4.0 * checked_log(wide(beta) + wide(a10))));
 
   // Y = narrowed((1 − a1·θ2) − a2/θ6)
   const float Y = narrowed((1.0 - wide(a1) * wide(theta2)) - wide(a2) / wide(theta6));
@@ -62,12 +62,11 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
   // Z = narrowed(√S + Y) when S ≥ 1e-6, otherwise the retained Z
   float Z = state.retained_z;
   if (!(S < radicand_threshold)) {
-    Z = narrowed(textio::checked_sqrt(S) + wide(Y));
+    Z = narrowed(checked_sqrt(S) + wide(Y));
   }
 
   // F = exp(ln Z · (−5/17)) · (A11·a5)
-  const double F = textio::checked_exp(textio::checked_log(wide(Z)) * wide(minus_5_over_17)) *
-                   wide(A11_a5);
+  const double F = checked_exp(checked_log(wide(Z)) * wide(minus_5_over_17)) * wide(A11_a5);
 
   // B = (((θ·A13 − (−A12)) + A14·θ2) + A15·d10) + A16/(θ19 + a7)
   const double B = (((wide(theta) * wide(A13) - wide(minus_A12)) + wide(A14) * wide(theta2)) +

@@ -1,7 +1,7 @@
 #include "props/saturated_vapour_volume.h"
 
+#include "props/checked_math.h"
 #include "props/narrowed.h"
-#include "textio/checked_math.h"
 
 namespace props {
 
@@ -15,7 +15,7 @@ void saturated_vapour_volume(const float& T, const float& P_MPa, float& v2) {
   // R = (θ·I1) / β
   const double R = (theta * I1) / beta;
   // X = exp((1 − θ)·b)
-  const double X = textio::checked_exp((1.0 - theta) * b);
+  const double X = checked_exp((1.0 - theta) * b);
 
   // Powers of X, one product each.
   const double X2 = X * X;
@@ -84,8 +84,7 @@ void saturated_vapour_volume(const float& T, const float& P_MPa, float& v2) {
 
   // L = (exp(ln r · 10) · 11) · Q
   const double L =
-      (textio::checked_exp(textio::checked_log(static_cast<double>(r)) *
-                           static_cast<double>(boundary_exponent)) *
+      (checked_exp(checked_log(static_cast<double>(r)) * static_cast<double>(boundary_exponent)) *
        11.0) *
       Q;
 

@@ -1,7 +1,7 @@
 #include "props/saturation_pressure.h"
 
+#include "props/checked_math.h"
 #include "props/narrowed.h"
-#include "textio/checked_math.h"
 
 namespace props {
 
@@ -32,7 +32,7 @@ void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kg
   const double ln_beta = N / D - u / (k8 * static_cast<double>(u2) + k9);
 
   // p = exp(ln β) · pc, in bar
-  const double p = textio::checked_exp(ln_beta) * pc;
+  const double p = checked_exp(ln_beta) * pc;
 
   // P_bar = narrowed(p)
   const float bar = narrowed(p);

@@ -90,17 +90,20 @@ std::string read_answer_line() {
 
 }  // namespace
 
-int read_with_layout(int& target, bool has_error_branch) {
+int read_with_error_branch(int& target) {
   const std::optional<int> value = integer_field(read_answer_line());
   if (value) {
     target = *value;
     return 0;
   }
   target = 0;
-  if (!has_error_branch) {
+  return read_status_conversion_error;
+}
+
+void read_without_error_branch(int& target) {
+  if (read_with_error_branch(target) != 0) {
     end_statement(UnitFailure{FailureNumber::input_conversion, keyboard_unit_number, keyboard_unit_name});
   }
-  return read_status_conversion_error;
 }
 
 void read_line_with_no_items() { read_answer_line(); }

@@ -49,11 +49,15 @@ class LineReader {
 /// Status of a read with an error branch whose field was not an integer.
 inline constexpr int read_status_conversion_error = 64;
 
-/// Reads one answer line and converts its integer field into `target`.
-/// Returns 0, or 64 for a conversion failure when `has_error_branch`
-/// (target set to 0). Without error branch a conversion failure ends the run
-/// with 64; the end of input ends it with 24 and a refused read with 39.
-int read_with_layout(int& target, bool has_error_branch);
+/// Reads one answer line and converts its integer field into `target`, for
+/// a statement with an error branch. Returns 0, or 64 when the field is not
+/// an integer (target set to 0). The end of input ends the run with 24 and a
+/// refused read with 39.
+[[nodiscard]] int read_with_error_branch(int& target);
+
+/// As read_with_error_branch, for a statement without one: a field that is
+/// not an integer ends the run with 64 instead of returning.
+void read_without_error_branch(int& target);
 
 /// Reads one line and ignores it; the end of input ends the run with 24.
 void read_line_with_no_items();

@@ -303,6 +303,9 @@ class PosixPlatform final : public Platform {
     for (;;) ::pause();
   }
 
+  // The system keeps the low eight bits of the status: a failure code,
+  // 0xC0000000 plus its message number, leaves the number below 256 itself
+  // (24 for the end of input, 38 for a refused write).
   [[noreturn]] void exit_process(std::uint32_t status) override { ::_exit(static_cast<int>(status)); }
 
  private:

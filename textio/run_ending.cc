@@ -190,10 +190,10 @@ void close_all_units() { close_all_units_from(__builtin_return_address(0)); }
 
 void close_idle_units() { close_idle_units_from(__builtin_return_address(0)); }
 
-void report_math_failure(std::string_view function, MathFailureKind kind) {
+void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   claim_ending(EndingOwner::program_thread);
-  const void* caller = __builtin_return_address(0);
+  const void* caller = call_site != nullptr ? call_site : __builtin_return_address(0);
   write_to_standard_error(math_failure_lines(function, kind) + traceback(caller));
   close_all_units_from(caller);
   end_process(exit_math_failure);

@@ -18,6 +18,9 @@ enum ExitStatus : std::uint32_t {
   exit_math_failure = 3,
   exit_break = 1,
   exit_window_closed = 2,
+  /// Ctrl+C: 128 + SIGINT, as a shell reports a command that an interrupt
+  /// ended, and not 0, so that no script takes an interrupted table for a
+  /// complete one.
   exit_interrupted = 130,
 };
 
@@ -40,8 +43,10 @@ inline constexpr std::string_view diagnostic_prefix = "vaptab";
 [[noreturn]] void end_with_close_failure(int unit_number, std::string_view unit_name);
 
 /// A math function failed inside a property routine. Returns only for
-/// UNDERFLOW and PLOSS; every other kind ends the run with status 3.
-void report_math_failure(std::string_view function, MathFailureKind kind);
+/// UNDERFLOW and PLOSS; every other kind ends the run with status 3. The
+/// traceback starts at `call_site`, the return address into the failing
+/// routine (nullptr: at the caller of this function).
+void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site);
 
 /// A console control event arrived. Runs on the control-event thread: it
 /// writes the report, closes every unit that is not busy and ends the process.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/texts.h"
+#include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 
@@ -13,33 +14,31 @@ namespace {
 
 using testing_support::PtySession;
 using testing_support::TemporaryDirectory;
+using vaptab_test::console::shown;
+namespace console = vaptab_test::console;
 namespace texts = app::texts;
-
-std::string without_control_column(std::string_view prompt) { return std::string(prompt.substr(1)); }
 
 TEST(ConsoleOnATerminal, StartOfTheDialogWithTheEchoOfTheAnswer) {
   TemporaryDirectory directory;
   PtySession session(VAPTAB_BINARY, directory.path());
-  const std::string p1 = without_control_column(texts::first_temperature_prompt);
-  const std::string p2 = without_control_column(texts::last_temperature_prompt);
+  const std::string p1 = shown(texts::first_temperature_prompt);
+  const std::string p2 = shown(texts::last_temperature_prompt);
   ASSERT_TRUE(session.await(p1)) << session.screen();
   session.type("0\r");  // Enter sends CR; the terminal reads it as the line's end
   ASSERT_TRUE(session.await(p2)) << session.screen();
   // Title, attribution, empty line, first prompt, the echo of "0" and Enter,
   // then the blank line (CR alone: nothing is owed after an answer) and the
   // second prompt behind its LF.
-  const std::string expected = std::string(texts::console_title) + "\r\n" + std::string(texts::attribution_line) +
-                               "\r\n\r\n" + p1 + "0\n" + "\r\n" + p2;
-  EXPECT_EQ(session.screen(), expected);
+  EXPECT_EQ(session.screen(), console::banner() + "0\n" + console::ask_last());
 }
 
 TEST(ConsoleOnATerminal, ATableOnTheConsoleContinuesItsLineState) {
   TemporaryDirectory directory;
   PtySession session(VAPTAB_BINARY, directory.path());
-  const std::string p1 = without_control_column(texts::first_temperature_prompt);
-  const std::string p2 = without_control_column(texts::last_temperature_prompt);
-  const std::string pitch = without_control_column(texts::pitch_prompt);
-  const std::string output = without_control_column(texts::output_prompt);
+  const std::string p1 = shown(texts::first_temperature_prompt);
+  const std::string p2 = shown(texts::last_temperature_prompt);
+  const std::string pitch = shown(texts::pitch_prompt);
+  const std::string output = shown(texts::output_prompt);
   for (const auto& [prompt, answer] : {std::pair{p1, "100\r"}, std::pair{p2, "100\r"}, std::pair{pitch, "4\r"},
                                        std::pair{output, "3\r"}}) {
     ASSERT_TRUE(session.await(prompt)) << session.screen();
@@ -58,15 +57,14 @@ TEST(ConsoleOnATerminal, ATableOnTheConsoleContinuesItsLineState) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(screen.substr(at, expected_tail.size()), expected_tail);
   // One row, for 100 °C, without its control column, and the close's LF after it.
-  EXPECT_NE(screen.find("\n 100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730\r\n"),
-            std::string::npos);
+  EXPECT_NE(screen.find("\n" + std::string(vaptab_test::row_100) + "\r\n"), std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n");
 }
 
 TEST(ConsoleOnATerminal, CtrlCWhileAQuestionWaitsEndsWith130) {
   TemporaryDirectory directory;
   PtySession session(VAPTAB_BINARY, directory.path());
-  ASSERT_TRUE(session.await(without_control_column(texts::first_temperature_prompt)));
+  ASSERT_TRUE(session.await(shown(texts::first_temperature_prompt)));
   session.type("\x03");  // the terminal turns Ctrl+C into SIGINT
   EXPECT_EQ(session.wait_for_exit(), 130);
   EXPECT_NE(session.screen().find("vaptab: error (200): program aborting due to control-C event\r\n"),
@@ -77,7 +75,7 @@ TEST(ConsoleOnATerminal, CtrlCWhileAQuestionWaitsEndsWith130) {
 TEST(ConsoleOnATerminal, CtrlZOnALineOfItsOwnEndsTheInput) {
   TemporaryDirectory directory;
   PtySession session(VAPTAB_BINARY, directory.path());
-  ASSERT_TRUE(session.await(without_control_column(texts::first_temperature_prompt)));
+  ASSERT_TRUE(session.await(shown(texts::first_temperature_prompt)));
   session.type("\x1a\r");
   EXPECT_EQ(session.wait_for_exit(), 24);
   EXPECT_NE(session.screen().find("vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"),

@@ -14,58 +14,29 @@
 namespace {
 
 namespace texts = app::texts;
+namespace console = vaptab_test::console;
 using vaptab_test::run_vaptab;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
 
 std::string text(std::string_view bytes) { return std::string(bytes); }
-// A prompt as it is shown: its blank control character is not written.
-std::string shown(std::string_view prompt) { return text(prompt.substr(1)); }
 
-const std::string P1 = shown(texts::first_temperature_prompt);
-const std::string P2 = shown(texts::last_temperature_prompt);
-const std::string PP = shown(texts::pitch_prompt);
-const std::string OP = shown(texts::output_prompt);
-const std::string IE = text(texts::input_error);
-const std::string AA = text(texts::ask_again_message);
-
-// Title CR, LF attribution CR, LF CR (blank line), LF and the first prompt,
-// whose line stays open for the answer.
-const std::string banner = text(texts::console_title) + "\r\n" + text(texts::attribution_line) + "\r\n\r\n" + P1;
-
-// Step 4 right after an answer: nothing is owed, so the blank line is a CR
-// alone; the prompt then starts with the LF it owes.
-const std::string ask_last = "\r\n" + P2;
-
-// The pitch menu right after an answer: its first line starts at once; each
-// later record starts with the owed LF; the closing blank line, the prompt.
-std::string pitch_menu() {
-  std::string bytes;
-  for (std::string_view line : texts::pitch_menu) {
-    bytes += text(line) + "\r\n";
-  }
-  return bytes + "\r\n" + PP;
-}
-
-// The output menu right after an answer: its opening blank line is a CR
-// alone, then the seven lines, the closing blank line and the prompt.
-std::string output_menu() {
-  std::string bytes = "\r";
-  for (std::string_view line : texts::output_menu_lines) {
-    bytes += "\n" + text(line) + "\r";
-  }
-  return bytes + "\n\r\n" + OP;
-}
-
-// Blank line (CR alone), the ready message, and the LF that the read of the
-// pause line settles.
-const std::string ready = "\r\n" + text(texts::ready_message) + "\r\n";
+const std::string banner = console::banner();
+const std::string ask_last = console::ask_last();
+const std::string pitch_menu = console::pitch_menu();
+const std::string output_menu = console::output_menu();
+const std::string ready = console::ready();
+const std::string PP = console::shown(texts::pitch_prompt);
+const std::string first_again = console::first_temperature_again();
+const std::string last_again_after_error = console::last_temperature_again_after_error();
+const std::string last_again_after_zero = console::last_temperature_again_after_zero();
+const std::string pitch_again = console::pitch_again();
 
 const std::string end_of_input_report = "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
 
 TEST(Dialog, AWholeDialogOnAPipe) {
   const VaptabRun run = run_vaptab("0\n10\n4\n1\n\n");
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu() + ready);
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu + ready);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exit_status, 0);
   ASSERT_TRUE(run.table_file);
@@ -76,9 +47,7 @@ TEST(Dialog, BannerThenBothTemperaturePrompts) {
   // Title, attribution line, blank line, first prompt, (answer 0), blank
   // line, second prompt: T CR LF A CR LF CR LF P1 CR LF P2.
   const VaptabRun run = run_vaptab("0\n");
-  const std::string start = text(texts::console_title) + "\r\n" + text(texts::attribution_line) + "\r\n\r\n" +
-                            P1 + "\r\n" + P2;
-  EXPECT_EQ(run.console, start);
+  EXPECT_EQ(run.console, banner + ask_last);
 }
 
 struct RetryCase {
@@ -107,49 +76,49 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRetryPath, DialogRetry,
     testing::Values(
         RetryCase{"FirstTemperatureLetters", "ab\n0\n10\n4\n1\n\n",
-                  banner + " " + IE + "\r\n" + "\r\n" + P1 + ask_last + pitch_menu() + output_menu() + ready,
+                  banner + first_again + ask_last + pitch_menu + output_menu + ready,
                   {"0.000", "10.000"}},
         RetryCase{"FirstTemperatureLettersTwice", "x\n5a\n20\n30\n4\n1\n\n",
-                  banner + " " + IE + "\r\n\r\n" + P1 + " " + IE + "\r\n\r\n" + P1 + ask_last + pitch_menu() +
-                      output_menu() + ready,
+                  banner + first_again + first_again + ask_last + pitch_menu +
+                      output_menu + ready,
                   {"20.000", "30.000"}},
         RetryCase{"LastTemperatureLetters", "0\nten\n10\n4\n1\n\n",
-                  banner + ask_last + IE + "\r\n\r\n" + P2 + pitch_menu() + output_menu() + ready,
+                  banner + ask_last + last_again_after_error + pitch_menu + output_menu + ready,
                   {"0.000", "10.000"}},
         RetryCase{"LastTemperatureZeroKeepsTheFirst", "50\n0\n60\n4\n1\n\n",
-                  banner + ask_last + "\r\n" + AA + "\r\n\r\n" + P2 + pitch_menu() + output_menu() + ready,
+                  banner + ask_last + last_again_after_zero + pitch_menu + output_menu + ready,
                   {"50.000", "60.000"}},
         RetryCase{"LastTemperatureEmptyLineIsZero", "0\n\n10\n4\n1\n\n",
-                  banner + ask_last + "\r\n" + AA + "\r\n\r\n" + P2 + pitch_menu() + output_menu() + ready,
+                  banner + ask_last + last_again_after_zero + pitch_menu + output_menu + ready,
                   {"0.000", "10.000"}},
         RetryCase{"LastTemperatureNegative", "0\n-999\n10\n4\n1\n\n",
-                  banner + ask_last + "\r\n" + AA + "\r\n\r\n" + P2 + pitch_menu() + output_menu() + ready,
+                  banner + ask_last + last_again_after_zero + pitch_menu + output_menu + ready,
                   {"0.000", "10.000"}},
         // Only four columns are read: "00001" is 0000.
         RetryCase{"LastTemperatureFifthColumnIsNotRead", "0\n00001\n10\n4\n1\n\n",
-                  banner + ask_last + "\r\n" + AA + "\r\n\r\n" + P2 + pitch_menu() + output_menu() + ready,
+                  banner + ask_last + last_again_after_zero + pitch_menu + output_menu + ready,
                   {"0.000", "10.000"}},
         RetryCase{"LastTemperatureLettersThenZero", "0\nx\n0\n10\n4\n1\n\n",
-                  banner + ask_last + IE + "\r\n\r\n" + P2 + "\r\n" + AA + "\r\n\r\n" + P2 + pitch_menu() +
-                      output_menu() + ready,
+                  banner + ask_last + last_again_after_error + last_again_after_zero + pitch_menu +
+                      output_menu + ready,
                   {"0.000", "10.000"}},
         // After the default output's CR LF nothing is owed: the prompt follows
         // directly, and the menu is not written again.
         RetryCase{"PitchLetters", "0\n10\nab\n4\n1\n\n",
-                  banner + ask_last + pitch_menu() + " " + IE + "\r\n" + PP + output_menu() + ready,
+                  banner + ask_last + pitch_menu + pitch_again + output_menu + ready,
                   {"0.000", "10.000"}},
-        RetryCase{"PitchZero", "0\n10\n0\n4\n1\n\n", banner + ask_last + pitch_menu() + PP + output_menu() + ready,
+        RetryCase{"PitchZero", "0\n10\n0\n4\n1\n\n", banner + ask_last + pitch_menu + PP + output_menu + ready,
                   {"0.000", "10.000"}},
-        RetryCase{"PitchFive", "0\n10\n5\n4\n1\n\n", banner + ask_last + pitch_menu() + PP + output_menu() + ready,
+        RetryCase{"PitchFive", "0\n10\n5\n4\n1\n\n", banner + ask_last + pitch_menu + PP + output_menu + ready,
                   {"0.000", "10.000"}},
         RetryCase{"PitchEmptyLine", "0\n10\n\n4\n1\n\n",
-                  banner + ask_last + pitch_menu() + PP + output_menu() + ready, {"0.000", "10.000"}},
+                  banner + ask_last + pitch_menu + PP + output_menu + ready, {"0.000", "10.000"}},
         RetryCase{"OutputChoiceZero", "0\n10\n4\n0\n1\n\n",
-                  banner + ask_last + pitch_menu() + output_menu() + output_menu() + ready, {"0.000", "10.000"}},
+                  banner + ask_last + pitch_menu + output_menu + output_menu + ready, {"0.000", "10.000"}},
         RetryCase{"OutputChoiceFour", "0\n10\n4\n4\n1\n\n",
-                  banner + ask_last + pitch_menu() + output_menu() + output_menu() + ready, {"0.000", "10.000"}},
+                  banner + ask_last + pitch_menu + output_menu + output_menu + ready, {"0.000", "10.000"}},
         RetryCase{"OutputChoiceEmptyLineTwice", "0\n10\n4\n\n\n1\n\n",
-                  banner + ask_last + pitch_menu() + output_menu() + output_menu() + output_menu() + ready,
+                  banner + ask_last + pitch_menu + output_menu + output_menu + output_menu + ready,
                   {"0.000", "10.000"}}),
     [](const testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
 
@@ -165,7 +134,7 @@ class DialogAccepts : public testing::TestWithParam<AcceptCase> {};
 TEST_P(DialogAccepts, TheAnswersMakeTheTable) {
   const AcceptCase& c = GetParam();
   const VaptabRun run = run_vaptab(c.answers);
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu() + ready);
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu + ready);
   EXPECT_EQ(run.exit_status, 0);
   ASSERT_TRUE(run.table_file);
   EXPECT_EQ(view_table(*run.table_file).temperatures(), c.temperatures);
@@ -190,19 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Dialog, TheConsoleAsDestinationContinuesItsLineState) {
   // The ready answer has just been read, so the page title gets no LF.
-  const VaptabRun run = run_vaptab("100\n100\n4\n3\n\n");
-  const std::string table = text(texts::page_title) + "\r\n" + text(texts::attribution_line) + "\r\n\n " +
-                            text(texts::temperature_label) +
-                            "        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)\r\n\r\n"
-                            " 100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730\r\n";
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu() + ready + table);
+  const VaptabRun run = run_vaptab(vaptab_test::answers(100, 100, 3));
+  const std::string table = text(texts::page_title) + "\r\n" + text(texts::attribution_line) + "\r\n\n" +
+                            text(vaptab_test::column_header) + "\r\n\r\n" + text(vaptab_test::row_100) + "\r\n";
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu + ready + table);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_FALSE(run.table_file);
 }
 
 TEST(Dialog, LettersAsTheOutputChoiceEndTheRunWith64) {
   const VaptabRun run = run_vaptab("0\n10\n4\nab\n1\n\n");
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu());
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu);
   EXPECT_EQ(run.report(), "vaptab: severe (64): input conversion error, unit -4, file CONIN$\r\n");
   EXPECT_EQ(run.exit_status, 64);
   EXPECT_FALSE(run.table_file);
@@ -230,22 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
     AtEveryQuestion, DialogEndOfInput,
     testing::Values(EndOfInputCase{"FirstTemperature", "", banner},
                     EndOfInputCase{"FirstTemperatureCtrlZ", "\x1a\n", banner},
-                    EndOfInputCase{"FirstTemperatureAfterARetry", "ab\n", banner + " " + IE + "\r\n\r\n" + P1},
+                    EndOfInputCase{"FirstTemperatureAfterARetry", "ab\n",
+                                   banner + first_again},
                     EndOfInputCase{"LastTemperature", "0\n", banner + ask_last},
                     EndOfInputCase{"LastTemperatureAfterAskAgain", "0\n0\n",
-                                   banner + ask_last + "\r\n" + AA + "\r\n\r\n" + P2},
-                    EndOfInputCase{"Pitch", "0\n10\n", banner + ask_last + pitch_menu()},
-                    EndOfInputCase{"PitchAfterARetry", "0\n10\n9\n", banner + ask_last + pitch_menu() + PP},
-                    EndOfInputCase{"OutputChoice", "0\n10\n4\n", banner + ask_last + pitch_menu() + output_menu()},
+                                   banner + ask_last + last_again_after_zero},
+                    EndOfInputCase{"Pitch", "0\n10\n", banner + ask_last + pitch_menu},
+                    EndOfInputCase{"PitchAfterARetry", "0\n10\n9\n", banner + ask_last + pitch_menu + PP},
+                    EndOfInputCase{"OutputChoice", "0\n10\n4\n", banner + ask_last + pitch_menu + output_menu},
                     // The last answer line lacks its line end: it still counts.
                     EndOfInputCase{"OutputChoiceAfterAnUnendedLine", "0\n10\n4\n7",
-                                   banner + ask_last + pitch_menu() + output_menu() + output_menu()}),
+                                   banner + ask_last + pitch_menu + output_menu + output_menu}),
     [](const testing::TestParamInfo<EndOfInputCase>& info) { return std::string(info.param.name); });
 
 TEST(Dialog, EndOfInputAtTheReadyPauseLeavesTheFileEmpty) {
   // The file is created by the connection; no record reaches it.
   const VaptabRun run = run_vaptab("0\n10\n4\n1\n");
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu() + ready);
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu + ready);
   EXPECT_EQ(run.report(), end_of_input_report);
   EXPECT_EQ(run.exit_status, 24);
   EXPECT_EQ(run.table_file, "");
@@ -260,7 +228,7 @@ TEST(Dialog, EndOfInputAtTheReadyPauseKeepsAnOldFile) {
 TEST(Dialog, AMissingPrinterEndsTheRunWith29) {
   if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this system has a printer device";
   const VaptabRun run = run_vaptab("0\n10\n4\n2\n\n");
-  EXPECT_EQ(run.console, banner + ask_last + pitch_menu() + output_menu());
+  EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu);
   EXPECT_EQ(run.report(), "vaptab: severe (29): file not found, unit 6, file PRN\r\n");
   EXPECT_EQ(run.exit_status, 29);
   EXPECT_FALSE(run.table_file);

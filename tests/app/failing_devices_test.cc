@@ -22,20 +22,18 @@ namespace {
 
 using testing_support::ChildOptions;
 using testing_support::TemporaryDirectory;
+using vaptab_test::answers;
 using vaptab_test::run_vaptab_in;
 using vaptab_test::table_file_name;
+using vaptab_test::table_shape;
 using vaptab_test::TableView;
+using vaptab_test::temperatures;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
 namespace console = vaptab_test::console;
 
 const std::string up_to_output_menu = console::up_to_output_menu();
 const std::string whole_dialog = console::whole_dialog();
-
-// Answers for a table from T1 to T2 written to `output_choice`.
-std::string answers(int T1, int T2, int output_choice) {
-  return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
-}
 
 std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
 
@@ -49,25 +47,6 @@ std::string close_error(int unit, const std::string& name) {
 }
 
 bool has_traceback(const VaptabRun& run) { return run.errors.find("Image ") != std::string::npos; }
-
-// The table's lines as view_table names them, for `row_count` rows: title,
-// attribution, empty line, header, empty line; a blank line after every
-// fifth row; after every 25th the form feed of a new page, title, attribution.
-std::string table_shape(int row_count) {
-  std::string shape = "TA_H_";
-  for (int row = 1; row <= row_count; ++row) {
-    shape += 'R';
-    if (row % 5 == 0) shape += '_';
-    if (row % 25 == 0) shape += "|TA";
-  }
-  return shape;
-}
-
-std::vector<std::string> temperatures(int first, int count) {
-  std::vector<std::string> result;
-  for (int k = 0; k < count; ++k) result.push_back(std::to_string(first + 10 * k) + ".000");
-  return result;
-}
 
 struct ConsoleCase {
   const char* name;

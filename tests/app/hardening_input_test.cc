@@ -22,6 +22,7 @@ namespace {
 
 namespace texts = app::texts;
 using namespace std::string_literals;
+using vaptab_test::run_vaptab;
 using vaptab_test::run_vaptab_in;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
@@ -32,21 +33,10 @@ const std::string L = console::ask_last();
 const std::string PM = console::pitch_menu();
 const std::string OM = console::output_menu();
 const std::string R = console::ready();
-const std::string P1 = console::shown(texts::first_temperature_prompt);
-const std::string P2 = console::shown(texts::last_temperature_prompt);
-const std::string PP = console::shown(texts::pitch_prompt);
-const std::string IE = std::string(texts::input_error);
-const std::string AA = std::string(texts::ask_again_message);
-
-// The retry paths, each right after the failed answer was read.
-// First temperature: the message on the default output (blank, CR LF), a
-// blank line that is a CR alone, the prompt after its owed LF.
-const std::string first_again = console::input_error_on_default_output() + "\r\n" + P1;
-// Last temperature: the message as a console record, the blank line, the prompt.
-const std::string last_again_after_error = IE + "\r\n\r\n" + P2;
-const std::string last_again_after_zero = "\r\n" + AA + "\r\n\r\n" + P2;
-// Pitch: the message on the default output, then only the prompt.
-const std::string pitch_again = console::input_error_on_default_output() + PP;
+const std::string first_again = console::first_temperature_again();
+const std::string last_again_after_error = console::last_temperature_again_after_error();
+const std::string last_again_after_zero = console::last_temperature_again_after_zero();
+const std::string pitch_again = console::pitch_again();
 
 // The whole dialog when every answer is taken at the first try.
 const std::string whole_dialog = console::whole_dialog();
@@ -96,15 +86,7 @@ void expect_ending(const VaptabRun& run, const InputCase& c) {
 
 class HostileAnswer : public testing::TestWithParam<InputCase> {};
 
-// The answers as the whole of standard input, in a fresh directory.
-VaptabRun run_with(const std::string& answers) {
-  testing_support::TemporaryDirectory directory;
-  testing_support::ChildOptions options;
-  options.input = answers;
-  return run_vaptab_in(directory, options);
-}
-
-TEST_P(HostileAnswer, EndsAsTheFieldRulesSay) { expect_ending(run_with(GetParam().answers), GetParam()); }
+TEST_P(HostileAnswer, EndsAsTheFieldRulesSay) { expect_ending(run_vaptab(GetParam().answers), GetParam()); }
 
 // A first line of 4093 bytes puts the second answer's "10" at offsets
 // 4093 and 4094, its CR at 4095 and its LF at 4096: a CR LF split across
@@ -208,7 +190,7 @@ class LongAnswerLine : public testing::TestWithParam<LongLineCase> {};
 TEST_P(LongAnswerLine, IsReadWholeAndOnlyItsFieldCounts) {
   const LongLineCase& c = GetParam();
   const std::string answers = c.before + c.head + std::string(long_line, c.filler) + c.after;
-  expect_ending(run_with(answers), c.ending);
+  expect_ending(run_vaptab(answers), c.ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,9 +20,12 @@ namespace {
 namespace texts = app::texts;
 using testing_support::ChildOptions;
 using testing_support::TemporaryDirectory;
+using vaptab_test::answers;
 using vaptab_test::run_vaptab_in;
 using vaptab_test::table_file_name;
+using vaptab_test::table_shape;
 using vaptab_test::TableView;
+using vaptab_test::temperatures;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
 namespace console = vaptab_test::console;
@@ -127,29 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SignalAtAQuestion, testing::ValuesIn(every_ques
 constexpr int table_last = 2700;
 constexpr int table_rows = 271;
 
-std::string table_answers(int output_choice) {
-  return "0\n" + std::to_string(table_last) + "\n4\n" + std::to_string(output_choice) + "\n\n";
-}
-
-// The table's lines as view_table names them: title, attribution, empty
-// line, header, empty line; a blank line after every fifth row; after every
-// 25th the form feed of a new page, title, attribution.
-std::string table_shape(int row_count) {
-  std::string shape = "TA_H_";
-  for (int row = 1; row <= row_count; ++row) {
-    shape += 'R';
-    if (row % 5 == 0) shape += '_';
-    if (row % 25 == 0) shape += "|TA";
-  }
-  return shape;
-}
-
-std::vector<std::string> temperatures(int count) {
-  std::vector<std::string> result;
-  for (int k = 0; k < count; ++k) result.push_back(std::to_string(10 * k) + ".000");
-  return result;
-}
-
 // A table cut short by the end of the run holds whole records only: every
 // record ends with its CR, at most the LF that the last one owes follows,
 // every row is whole (77 bytes without its first column) and the rows run
@@ -163,7 +143,7 @@ void expect_whole_records(const std::string& table) {
                                   << " bytes";
   const TableView view = view_table(records);
   EXPECT_EQ(view.shape, table_shape(table_rows).substr(0, view.shape.size()));
-  EXPECT_EQ(view.temperatures(), temperatures(static_cast<int>(view.rows.size())));
+  EXPECT_EQ(view.temperatures(), temperatures(0, static_cast<int>(view.rows.size())));
   for (const std::string& row : view.rows) EXPECT_EQ(row.size(), 77u);
 }
 
@@ -185,7 +165,7 @@ TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
   const std::size_t moment = whole_dialog.size() + 1 + static_cast<std::size_t>(run_number) * 211;
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = table_answers(3);
+  options.input = answers(0, table_last, 3);
   options.output_pipe_size = 4096;
   options.hold_output_until_errors = !in_a_blocked_write;
   options.hold_output_until_exit = in_a_blocked_write;
@@ -221,7 +201,7 @@ TEST_P(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
   TemporaryDirectory directory;
   const std::string path = directory.file(table_file_name);
   ChildOptions options;
-  options.input = table_answers(1);
+  options.input = answers(0, table_last, 1);
   options.keep_polling = true;
   options.on_output = [&](int pid, const std::string& output) {
     if (output.size() < whole_dialog.size()) return false;

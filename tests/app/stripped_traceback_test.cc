@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // statement that wrote the title.
                     FailureCase{"refused_console_38_then_28", "", true, 28, "output_statements.cc"},
                     // At 2720 °C the exponential of the vapour volume overflows.
-                    FailureCase{"math_failure_3", "2700\n2800\n4\n1\n\n", false, 3, "checked_math.cc"}),
+                    FailureCase{"math_failure_3", "2700\n2800\n4\n1\n\n", false, 3, "checked_math.h"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // math failure ends in the middle of the table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,34 +16,19 @@
 namespace {
 
 namespace texts = app::texts;
+using vaptab_test::answers;
 using vaptab_test::run_vaptab;
 using vaptab_test::TableView;
+using vaptab_test::temperatures;
 using vaptab_test::VaptabRun;
 using vaptab_test::view_table;
 
 std::string text(std::string_view bytes) { return std::string(bytes); }
 
-// Answers for a table from T1 to T2 written to VAPTABV30.DOC.
-std::string answers(int T1, int T2) { return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n1\n\n"; }
-
 const std::string PT = text(texts::page_title);
 const std::string AL = text(texts::attribution_line);
-
-// The header's first record without its "0" control character: the blank of
-// the one-column skip, then the labels ("温度" in Shift-JIS); 79 bytes.
-const std::string header =
-    " \x89\xb7\x93\x78(deg)        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
-
-// The 100 °C row without its first column, the blank that serves as its
-// control character.
-const std::string row_100 = " 100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730";
-
-// The temperatures first, first + 10, ..., last as the rows print them.
-std::vector<std::string> temperatures(int first, int last) {
-  std::vector<std::string> result;
-  for (int T = first; T <= last; T += 10) result.push_back(std::to_string(T) + ".000");
-  return result;
-}
+const std::string header = text(vaptab_test::column_header);
+const std::string row_100 = text(vaptab_test::row_100);
 
 TEST(TableFile, HeaderAndThe100Row) {
   // Title, attribution, an LF of its own before the "0" header record, the
@@ -82,7 +69,7 @@ struct ShapeCase {
   // T page title, A attribution line, H header, R row, _ empty line, |
   // the form feed of a new page.
   std::string shape;
-  std::vector<std::string> temperatures;
+  int rows;  // from T1 on, 10 °C apart
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.T1 << " to " << c.T2; }
 
@@ -95,7 +82,7 @@ TEST_P(TableShape, GroupsAndPagesTheRows) {
   ASSERT_TRUE(run.table_file);
   const TableView view = view_table(*run.table_file);
   EXPECT_EQ(view.shape, c.shape);
-  EXPECT_EQ(view.temperatures(), c.temperatures);
+  EXPECT_EQ(view.temperatures(), temperatures(c.T1, c.rows));
   EXPECT_TRUE(view.ends_with_line_end);
 }
 
@@ -106,20 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
     RowCounts, TableShape,
     testing::Values(
         // 11 rows: blank lines after the 5th and the 10th.
-        ShapeCase{0, 100, top + "RRRRR_RRRRR_R", temperatures(0, 100)},
+        ShapeCase{0, 100, top + "RRRRR_RRRRR_R", 11},
         // 10 rows: never past T2, ending with a blank line.
-        ShapeCase{0, 95, top + "RRRRR_RRRRR_", temperatures(0, 90)},
+        ShapeCase{0, 95, top + "RRRRR_RRRRR_", 10},
         // (95 - 100) / 10 truncates to 0: one row, above T2.
-        ShapeCase{100, 95, top + "R", temperatures(100, 100)},
-        ShapeCase{15, 10, top + "R", temperatures(15, 15)},
+        ShapeCase{100, 95, top + "R", 1},
+        ShapeCase{15, 10, top + "R", 1},
         // (90 - 100) / 10 + 1 is 0: titles and header only.
-        ShapeCase{100, 90, top, {}},
-        ShapeCase{20, 5, top, {}},
+        ShapeCase{100, 90, top, 0},
+        ShapeCase{20, 5, top, 0},
         // 25 rows: a blank line and a page break with no row after it.
-        ShapeCase{0, 240, top + full_page, temperatures(0, 240)},
+        ShapeCase{0, 240, top + full_page, 25},
         // 26 rows: the second page has no column header.
-        ShapeCase{0, 250, top + full_page + "R", temperatures(0, 250)},
-        ShapeCase{0, 500, top + full_page + full_page + "R", temperatures(0, 500)}),
+        ShapeCase{0, 250, top + full_page + "R", 26},
+        ShapeCase{0, 500, top + full_page + full_page + "R", 51}),
     [](const testing::TestParamInfo<ShapeCase>& info) {
       return "From" + std::to_string(info.param.T1) + "To" + std::to_string(info.param.T2);
     });
@@ -195,6 +182,38 @@ TEST(TableRows, AMathFailureEndsTheTableAfterTheRowsBeforeIt) {
     ASSERT_EQ(rows[k].size(), 78u);
     EXPECT_EQ(masked(view.rows[k], rows[k]), rows[k].substr(1));
   }
+}
+
+// The traceback runs from the failing check in the row's routine out through
+// the table writer and main to the C library's start. Addresses are relative
+// to their image, so two runs give the same table.
+TEST(TableRows, TheTracebackOfAMathFailureRunsFromTheFailingCheckToTheStart) {
+  const VaptabRun run = run_vaptab(answers(2700, 2800));
+  const std::vector<vaptab_test::TracebackFrame> frames = run.traceback();
+  ASSERT_GE(frames.size(), 5u) << run.errors;
+  const char* const innermost[][3] = {
+      {"vaptab", "props::checked_exp", "checked_math.h"},
+      {"vaptab", "props::saturated_vapour_volume", "saturated_vapour_volume.cc"},
+      {"vaptab", "app::write_table", "table_writer.cc"},
+      {"vaptab", "main", "main.cc"},
+  };
+  for (std::size_t k = 0; k < std::size(innermost); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(frames[k].image, innermost[k][0]);
+    EXPECT_EQ(frames[k].routine, innermost[k][1]);
+    EXPECT_EQ(frames[k].source, innermost[k][2]);
+    EXPECT_NE(frames[k].line, "Unknown");
+  }
+  EXPECT_EQ(frames[4].image, "libc.so.6");
+  EXPECT_EQ(frames[4].routine.rfind("__libc_start", 0), 0u) << frames[4].routine;
+  // An image-relative address lies within the image's file.
+  const auto image_size = std::filesystem::file_size(VAPTAB_BINARY);
+  for (const vaptab_test::TracebackFrame& frame : frames) {
+    if (frame.image != "vaptab") continue;
+    ASSERT_EQ(frame.pc.size(), 8u) << frame.pc;
+    EXPECT_LT(std::stoull(frame.pc, nullptr, 16), image_size) << frame.pc;
+  }
+  EXPECT_EQ(run_vaptab(answers(2700, 2800)).errors, run.errors);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
 #include "app/texts.h"
 #include "tests/support/child_process.h"
@@ -26,23 +28,22 @@ std::string VaptabRun::report_lines() const {
   return lines;
 }
 
-VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string>& existing_file) {
-  testing_support::TemporaryDirectory directory;
-  const std::string table_path = directory.file("VAPTABV30.DOC");
-  if (existing_file) testing_support::write_file(table_path, *existing_file);
-
-  testing_support::ChildOptions options;
-  options.directory = directory.path();
-  options.input = answers;
-  const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, {}, options);
-
-  VaptabRun run;
-  run.exit_status = child.exit_status;
-  run.signal = child.signal;
-  run.console = child.output;
-  run.errors = child.errors;
-  run.table_file = testing_support::read_file(table_path);
-  return run;
+std::vector<TracebackFrame> VaptabRun::traceback() const {
+  std::vector<TracebackFrame> frames;
+  const std::size_t header = errors.find("Image ");
+  if (header == std::string::npos) return frames;
+  std::istringstream table(errors.substr(errors.find('\n', header) + 1));
+  std::string line;
+  while (std::getline(table, line)) {
+    // Blank-separated columns; a routine's name may run into the line's.
+    std::istringstream columns(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    if (words.size() < 5) break;
+    TracebackFrame frame{words[0], words[1], words[2], words[words.size() - 2], words.back()};
+    for (std::size_t k = 3; k + 2 < words.size(); ++k) frame.routine += " " + words[k];
+    frames.push_back(frame);
+  }
+  return frames;
 }
 
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
@@ -62,6 +63,18 @@ VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
   const std::string table_path = directory.file(table_file_name);
   if (std::filesystem::is_regular_file(table_path)) run.table_file = testing_support::read_file(table_path);
   return run;
+}
+
+VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string>& existing_file) {
+  testing_support::TemporaryDirectory directory;
+  if (existing_file) testing_support::write_file(directory.file(table_file_name), *existing_file);
+  testing_support::ChildOptions options;
+  options.input = answers;
+  return run_vaptab_in(directory, options);
+}
+
+std::string answers(int T1, int T2, int output_choice) {
+  return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
 }
 
 namespace console {
@@ -85,7 +98,11 @@ std::string pitch_menu() {
 
 std::string output_menu() {
   std::string bytes = "\r";
-  for (std::string_view line : texts::output_menu_lines) bytes += "\n" + std::string(line) + "\r";
+  for (std::string_view line : texts::output_menu_lines) {
+    bytes += '\n';
+    bytes += line;
+    bytes += '\r';
+  }
   return bytes + "\n\r\n" + shown(texts::output_prompt);
 }
 
@@ -95,15 +112,29 @@ std::string up_to_output_menu() { return banner() + ask_last() + pitch_menu() + 
 
 std::string whole_dialog() { return up_to_output_menu() + ready(); }
 
-std::string input_error_on_default_output() { return " " + std::string(texts::input_error) + "\r\n"; }
+std::string input_error_on_default_output() {
+  std::string bytes = " ";
+  bytes += texts::input_error;
+  return bytes + "\r\n";
+}
+
+std::string first_temperature_again() {
+  return input_error_on_default_output() + "\r\n" + shown(texts::first_temperature_prompt);
+}
+
+std::string last_temperature_again_after_error() {
+  return std::string(texts::input_error) + "\r\n\r\n" + shown(texts::last_temperature_prompt);
+}
+
+std::string last_temperature_again_after_zero() {
+  return "\r\n" + std::string(texts::ask_again_message) + "\r\n\r\n" + shown(texts::last_temperature_prompt);
+}
+
+std::string pitch_again() { return input_error_on_default_output() + shown(texts::pitch_prompt); }
 
 }  // namespace console
 
 namespace {
-
-// The header line behind its "0" control character.
-const std::string header_line = std::string(" ") + std::string(app::texts::temperature_label) +
-                                "        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
 
 // Column ranges (0-based, the row's first column already dropped) of the two
 // blanks between the six fields.
@@ -142,7 +173,7 @@ TableView view_table(const std::string& file) {
       view.shape += 'T';
     } else if (line == app::texts::attribution_line) {
       view.shape += 'A';
-    } else if (line == header_line) {
+    } else if (line == column_header) {
       view.shape += 'H';
     } else if (line.empty()) {
       view.shape += '_';
@@ -158,6 +189,22 @@ TableView view_table(const std::string& file) {
     start = end + 1;
   }
   return view;
+}
+
+std::string table_shape(int row_count) {
+  std::string shape = "TA_H_";
+  for (int row = 1; row <= row_count; ++row) {
+    shape += 'R';
+    if (row % 5 == 0) shape += '_';
+    if (row % 25 == 0) shape += "|TA";
+  }
+  return shape;
+}
+
+std::vector<std::string> temperatures(int first, int count) {
+  std::vector<std::string> result;
+  for (int k = 0; k < count; ++k) result.push_back(std::to_string(first + 10 * k) + ".000");
+  return result;
 }
 
 }  // namespace vaptab_test

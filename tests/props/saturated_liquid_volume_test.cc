@@ -4,17 +4,17 @@
 
 #include <cmath>
 #include <optional>
-#include <unistd.h>
 
 #include "props/narrowed.h"
 #include "props/saturation_pressure.h"
 #include "tests/props/float_bits.h"
-#include "tests/props/shared_with_child.h"
+#include "tests/props/math_failure_trap.h"
 
 namespace {
 
 using props::LiquidVolumeState;
 using props::saturated_liquid_volume;
+using props_test::failure_of;
 using props_test::same_single;
 
 TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
@@ -154,14 +154,17 @@ TEST(SaturatedLiquidVolume, ARowAtMinus90UsesTheZOfMinus100) {
 // Whole degrees where the radicand is below 1e-6 and the retained Z is used.
 bool radicand_is_small(int t) { return (t >= -91 && t <= -81) || (t >= 365 && t <= 406); }
 
-// Where the pressure routine itself ends the run, and where Z is negative.
-bool call_fails(int t) { return (t >= -282 && t <= -274) || t >= 7654 || t == -93 || t == -92; }
+// Where the pressure routine itself ends the run.
+bool pressure_fails(int t) { return (t >= -282 && t <= -274) || t >= 7654; }
+
+// Where Z comes out negative, so that its logarithm fails.
+bool z_is_negative(int t) { return t == -93 || t == -92; }
 
 // A call keeps the retained Z exactly when two different retained values
 // come out unchanged: a computed Z does not depend on what was retained.
 TEST(SaturatedLiquidVolume, WholeDegreeSweepKeepsZOnlyWhereTheRadicandIsSmall) {
   for (int t = -999; t <= 9999; ++t) {
-    if (call_fails(t)) continue;
+    if (pressure_fails(t)) continue;
     SCOPED_TRACE(testing::Message() << "T = " << t);
     const float T = static_cast<float>(t);
     float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
@@ -169,8 +172,15 @@ TEST(SaturatedLiquidVolume, WholeDegreeSweepKeepsZOnlyWhereTheRadicandIsSmall) {
     LiquidVolumeState first{0.5f};
     LiquidVolumeState second{2.0f};
     float v1 = 0.0f;
-    saturated_liquid_volume(first, T, P_MPa, v1);
-    saturated_liquid_volume(second, T, P_MPa, v1);
+    const auto failure = failure_of([&] {
+      saturated_liquid_volume(first, T, P_MPa, v1);
+      saturated_liquid_volume(second, T, P_MPa, v1);
+    });
+    if (z_is_negative(t)) {
+      EXPECT_EQ(failure, props_test::log_domain);
+      continue;
+    }
+    ASSERT_EQ(failure, std::nullopt);
     const bool kept = props_test::bits(first.retained_z) == 0x3f000000 &&  // 0.5
                       props_test::bits(second.retained_z) == 0x40000000;    // 2.0
     EXPECT_EQ(kept, radicand_is_small(t));
@@ -183,63 +193,40 @@ TEST(SaturatedLiquidVolume, WholeDegreeSweepKeepsZOnlyWhereTheRadicandIsSmall) {
   }
 }
 
-const char log_sing_report[] = "^\r\nrun-time error M6202: MATH\r\n- log: SING error\r\n";
-const char log_domain_report[] = "^\r\nrun-time error M6201: MATH\r\n- log: DOMAIN error\r\n";
-
-// A first row in a small-radicand range finds no Z computed yet: ln 0.
-TEST(SaturatedLiquidVolumeDeathTest, FirstCallWithoutZEndsTheRunWithSing) {
-  for (int t : {-91, -81, 365, 370, 406}) {
-    SCOPED_TRACE(testing::Message() << "T = " << t);
-    EXPECT_EXIT(
-        {
-          LiquidVolumeState fresh;
-          v1_at(fresh, static_cast<float>(t));
-        },
-        testing::ExitedWithCode(3), log_sing_report);
-  }
-}
-
-TEST(SaturatedLiquidVolumeDeathTest, NegativeZEndsTheRunWithDomain) {
-  for (int t : {-93, -92}) {
-    SCOPED_TRACE(testing::Message() << "T = " << t);
-    EXPECT_EXIT(
-        {
-          LiquidVolumeState state{1.0f};
-          v1_at(state, static_cast<float>(t));
-        },
-        testing::ExitedWithCode(3), log_domain_report);
-  }
-}
-
-struct Shared {
-  LiquidVolumeState state;
-  float v1;
-};
-
 constexpr float sentinel = -12345.0f;
 
-TEST(SaturatedLiquidVolumeDeathTest, FailingCallWritesNoVolume) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the mapping
-  props_test::SharedWithChild<Shared> shared;
-  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+// A failing call ends inside the routine: it writes neither v1 nor the
+// retained Z.
+struct FailingCase {
+  int T;
+  float retained_z;
+  props_test::MathFailureSeen failure;
+};
 
-  // The mapping carries the child's writes back to this process.
-  props::saturation_pressure(20.0f, P_bar, P_MPa, P_kgf);
-  shared->v1 = sentinel;
-  EXPECT_EXIT(
-      {
-        saturated_liquid_volume(shared->state, 20.0f, P_MPa, shared->v1);
-        _exit(3);
-      },
-      testing::ExitedWithCode(3), "");
-  EXPECT_TRUE(same_single(shared->v1, 0.0010017246f));
-
-  props::saturation_pressure(370.0f, P_bar, P_MPa, P_kgf);
-  shared->state = LiquidVolumeState{};
-  shared->v1 = sentinel;
-  EXPECT_EXIT(saturated_liquid_volume(shared->state, 370.0f, P_MPa, shared->v1),
-              testing::ExitedWithCode(3), log_sing_report);
-  EXPECT_TRUE(same_single(shared->v1, sentinel));
+TEST(SaturatedLiquidVolume, FailingCallsWriteNeitherTheVolumeNorTheState) {
+  const FailingCase cases[] = {
+      // A first row in a small-radicand range finds no Z computed yet: ln 0.
+      {-91, 0.0f, props_test::log_singularity},
+      {-81, 0.0f, props_test::log_singularity},
+      {365, 0.0f, props_test::log_singularity},
+      {370, 0.0f, props_test::log_singularity},
+      {406, 0.0f, props_test::log_singularity},
+      // Z computed and negative, whatever was retained.
+      {-93, 1.0f, props_test::log_domain},
+      {-92, 1.0f, props_test::log_domain},
+      {-93, 0.0f, props_test::log_domain},
+  };
+  for (const FailingCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "T = " << c.T << ", retained Z " << c.retained_z);
+    const float T = static_cast<float>(c.T);
+    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+    LiquidVolumeState state{c.retained_z};
+    float v1 = sentinel;
+    EXPECT_EQ(failure_of([&] { saturated_liquid_volume(state, T, P_MPa, v1); }), c.failure);
+    EXPECT_TRUE(same_single(v1, sentinel));
+    EXPECT_TRUE(same_single(state.retained_z, c.retained_z));
+  }
 }
 
 }  // namespace

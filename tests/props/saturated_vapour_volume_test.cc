@@ -5,15 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unistd.h>
+#include <optional>
 
 #include "props/saturation_pressure.h"
 #include "tests/props/float_bits.h"
-#include "tests/props/shared_with_child.h"
+#include "tests/props/math_failure_trap.h"
 
 namespace {
 
 using props::saturated_vapour_volume;
+using props_test::failure_of;
 using props_test::same_single;
 
 TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
@@ -139,6 +140,9 @@ const Range whole_degree_ranges[] = {
     {2855, 7653, Outcome::nan},
 };
 
+constexpr float sentinel = -12345.0f;
+
+// A failing call ends inside the routine and does not write v2.
 TEST(SaturatedVapourVolume, WholeDegreeSweepWithTheSaturationPressure) {
   const Range* range = whole_degree_ranges;
   const Range* const end = std::end(whole_degree_ranges);
@@ -146,16 +150,26 @@ TEST(SaturatedVapourVolume, WholeDegreeSweepWithTheSaturationPressure) {
     if (t > range->last) ++range;
     ASSERT_NE(range, end);
     ASSERT_GE(t, range->first) << "ranges leave out " << t;
+    if (range->outcome == Outcome::pressure_fails) continue;
     SCOPED_TRACE(testing::Message() << "T = " << t);
+    const float T = static_cast<float>(t);
+    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+    float v2 = sentinel;
+    const auto failure = failure_of([&] { saturated_vapour_volume(T, P_MPa, v2); });
     switch (range->outcome) {
-      case Outcome::pressure_fails:
       case Outcome::log_fails:
+        EXPECT_EQ(failure, props_test::log_singularity);
+        EXPECT_TRUE(same_single(v2, sentinel));
+        continue;
       case Outcome::exp_fails:
-        continue;  // range ends are death tests below
+        EXPECT_EQ(failure, props_test::exp_overflow);
+        EXPECT_TRUE(same_single(v2, sentinel));
+        continue;
       default:
         break;
     }
-    const float v2 = v2_at(static_cast<float>(t));
+    ASSERT_EQ(failure, std::nullopt);
     switch (range->outcome) {
       case Outcome::finite_nonnegative:
         EXPECT_TRUE(std::isfinite(v2) && v2 >= 0.0f) << v2;
@@ -174,54 +188,6 @@ TEST(SaturatedVapourVolume, WholeDegreeSweepWithTheSaturationPressure) {
     }
   }
   EXPECT_EQ(range, end - 1);
-}
-
-const char log_sing_report[] = "^\r\nrun-time error M6202: MATH\r\n- log: SING error\r\n";
-const char exp_overflow_report[] = "^\r\nrun-time error M6203: MATH\r\n- exp: OVERFLOW error\r\n";
-
-TEST(SaturatedVapourVolumeDeathTest, FailingRangesEndTheRunAtTheirEnds) {
-  for (const Range& range : whole_degree_ranges) {
-    const char* report = range.outcome == Outcome::log_fails   ? log_sing_report
-                         : range.outcome == Outcome::exp_fails ? exp_overflow_report
-                                                               : nullptr;
-    if (report == nullptr) continue;
-    for (int t : {range.first, range.last}) {
-      SCOPED_TRACE(testing::Message() << "T = " << t);
-      EXPECT_EXIT(v2_at(static_cast<float>(t)), testing::ExitedWithCode(3), report);
-    }
-  }
-}
-
-TEST(SaturatedVapourVolumeDeathTest, ZeroPressureAndHugeRatioInsideTheRanges) {
-  // At -250 °C the pressure is 0; at 2800 °C r^10 is beyond the double range.
-  EXPECT_EXIT(v2_at(-250.0f), testing::ExitedWithCode(3), log_sing_report);
-  EXPECT_EXIT(v2_at(2800.0f), testing::ExitedWithCode(3), exp_overflow_report);
-}
-
-constexpr float sentinel = -12345.0f;
-
-TEST(SaturatedVapourVolumeDeathTest, FailingCallWritesNoVolume) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the mapping
-  props_test::SharedWithChild<float> v2;
-  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
-
-  // The mapping carries the child's writes back to this process.
-  props::saturation_pressure(100.0f, P_bar, P_MPa, P_kgf);
-  *v2 = sentinel;
-  EXPECT_EXIT(
-      {
-        saturated_vapour_volume(100.0f, P_MPa, *v2);
-        _exit(3);
-      },
-      testing::ExitedWithCode(3), "");
-  EXPECT_TRUE(same_single(*v2, 1.6729969f));
-
-  props::saturation_pressure(-250.0f, P_bar, P_MPa, P_kgf);
-  ASSERT_EQ(P_MPa, 0.0f);
-  *v2 = sentinel;
-  EXPECT_EXIT(saturated_vapour_volume(-250.0f, P_MPa, *v2), testing::ExitedWithCode(3),
-              log_sing_report);
-  EXPECT_TRUE(same_single(*v2, sentinel));
 }
 
 }  // namespace

@@ -4,16 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
-#include <unistd.h>
-#include <vector>
+#include <optional>
 
 #include "tests/props/float_bits.h"
-#include "tests/props/shared_with_child.h"
+#include "tests/props/math_failure_trap.h"
 
 namespace {
 
 using props::saturation_pressure;
+using props_test::failure_of;
 using props_test::same_single;
 
 TEST(SaturationPressureConstants, SinglesHoldTheirExactValues) {
@@ -153,6 +152,9 @@ const Range whole_degree_ranges[] = {
     {7654, 9999, true, 0, 0, 0},
 };
 
+constexpr float sentinel = -12345.0f;
+
+// A failing call ends inside the routine: none of the outputs is written.
 TEST(SaturationPressure, WholeDegreeSweepFromMinus999To9999) {
   const Range* range = whole_degree_ranges;
   const Range* const end = std::end(whole_degree_ranges);
@@ -160,62 +162,23 @@ TEST(SaturationPressure, WholeDegreeSweepFromMinus999To9999) {
     if (t > range->last) ++range;
     ASSERT_NE(range, end);
     ASSERT_GE(t, range->first) << "ranges leave out " << t;
-    if (range->fails) continue;  // the ends of these ranges are death tests below
     SCOPED_TRACE(testing::Message() << "T = " << t);
     const float T = static_cast<float>(t);
-    float P_bar = -1.0f, P_MPa = -1.0f, P_kgf = -1.0f;
-    saturation_pressure(T, P_bar, P_MPa, P_kgf);
+    float P_bar = sentinel, P_MPa = sentinel, P_kgf = sentinel;
+    const auto failure = failure_of([&] { saturation_pressure(T, P_bar, P_MPa, P_kgf); });
+    if (range->fails) {
+      EXPECT_EQ(failure, props_test::exp_overflow);
+      EXPECT_TRUE(same_single(P_bar, sentinel));
+      EXPECT_TRUE(same_single(P_MPa, sentinel));
+      EXPECT_TRUE(same_single(P_kgf, sentinel));
+      continue;
+    }
+    EXPECT_EQ(failure, std::nullopt);
     EXPECT_TRUE(class_of(P_bar) & range->P_bar) << P_bar;
     EXPECT_TRUE(class_of(P_MPa) & range->P_MPa) << P_MPa;
     EXPECT_TRUE(class_of(P_kgf) & range->P_kgf) << P_kgf;
   }
   EXPECT_EQ(range, end - 1);
-}
-
-const char exp_overflow_report[] = "^\r\nrun-time error M6203: MATH\r\n- exp: OVERFLOW error\r\n";
-
-TEST(SaturationPressureDeathTest, OverflowingExponentialEndsTheRunAtEveryRangeEnd) {
-  for (const Range& range : whole_degree_ranges) {
-    if (!range.fails) continue;
-    for (int t : {range.first, range.last}) {
-      SCOPED_TRACE(testing::Message() << "T = " << t);
-      const float T = static_cast<float>(t);
-      float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
-      EXPECT_EXIT(saturation_pressure(T, P_bar, P_MPa, P_kgf), testing::ExitedWithCode(3),
-                  exp_overflow_report);
-    }
-  }
-}
-
-struct Outputs {
-  float P_bar;
-  float P_MPa;
-  float P_kgf;
-};
-
-constexpr float sentinel = -12345.0f;
-
-TEST(SaturationPressureDeathTest, FailingCallWritesNoOutput) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the mapping
-  props_test::SharedWithChild<Outputs> out;
-  *out = {sentinel, sentinel, sentinel};
-
-  // The mapping does carry the child's writes back: a call that succeeds
-  // in a child leaves its results here.
-  EXPECT_EXIT(
-      {
-        saturation_pressure(100.0f, out->P_bar, out->P_MPa, out->P_kgf);
-        _exit(3);
-      },
-      testing::ExitedWithCode(3), "");
-  EXPECT_TRUE(same_single(out->P_MPa, 0.101325266f));
-
-  *out = {sentinel, sentinel, sentinel};
-  EXPECT_EXIT(saturation_pressure(7654.0f, out->P_bar, out->P_MPa, out->P_kgf),
-              testing::ExitedWithCode(3), exp_overflow_report);
-  EXPECT_TRUE(same_single(out->P_bar, sentinel));
-  EXPECT_TRUE(same_single(out->P_MPa, sentinel));
-  EXPECT_TRUE(same_single(out->P_kgf, sentinel));
 }
 
 }  // namespace

@@ -106,17 +106,17 @@ TEST(LineReader, AReadRefusedInTheMiddleOfALineLosesThatLine) {
 }
 
 // The reads of the dialog, with their outcomes.
-TEST(ReadWithLayout, ValuesAndConversionFailuresWithAnErrorBranch) {
+TEST(ReadWithErrorBranch, ValuesAndConversionFailuresWithAnErrorBranch) {
   FakeRun run;
   run.platform().input = "100\nabc\n\n";
   int target = 77;
   run.run([&] {
-    EXPECT_EQ(read_with_layout(target, true), 0);
+    EXPECT_EQ(read_with_error_branch(target), 0);
     EXPECT_EQ(target, 100);
-    EXPECT_EQ(read_with_layout(target, true), read_status_conversion_error);
+    EXPECT_EQ(read_with_error_branch(target), read_status_conversion_error);
     EXPECT_EQ(target, 0);
     target = 5;
-    EXPECT_EQ(read_with_layout(target, true), 0);
+    EXPECT_EQ(read_with_error_branch(target), 0);
     EXPECT_EQ(target, 0);  // an empty line reads as 0
   });
   EXPECT_TRUE(run.platform().errors.empty());
@@ -139,7 +139,13 @@ TEST_P(ReadEndings, EndTheRunWithTheirReport) {
   run.platform().input = c.input;
   run.platform().input_error = c.input_error;
   int target = 42;
-  const auto status = run.run([&] { read_with_layout(target, c.has_error_branch); });
+  const auto status = run.run([&] {
+    if (c.has_error_branch) {
+      static_cast<void>(read_with_error_branch(target));
+    } else {
+      read_without_error_branch(target);
+    }
+  });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, c.status);
   EXPECT_EQ(run.platform().errors.substr(0, c.report.size()), c.report);
@@ -175,7 +181,7 @@ TEST(ReadLineWithNoItems, AcceptsAnyLineAndEndsAtTheEndOfInput) {
   EXPECT_EQ(*status, 3221225496u);
 }
 
-TEST(ReadWithLayout, SettlesTheConsoleFirst) {
+TEST(ReadWithErrorBranch, SettlesTheConsoleFirst) {
   FakeRun run;
   run.platform().input = "1\n";
   run.run([] {

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "tests/support/fake_platform.h"
-#include "textio/checked_math.h"
 #include "textio/failure_report.h"
 #include "textio/keyboard_input.h"
 #include "textio/output_statements.h"
@@ -76,7 +75,7 @@ TEST(Endings, MathFailureReportsThenClosesWithStatusThree) {
   const auto status = run.run([] {
     connect_unit(console_unit(), "CON");
     write_list_form(console_unit(), "row");
-    checked_log(0.0);
+    report_math_failure("log", MathFailureKind::singularity, nullptr);
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 3u);
@@ -86,54 +85,6 @@ TEST(Endings, MathFailureReportsThenClosesWithStatusThree) {
             "vaptab             00000010  props::saturation_pressure          40  saturation_pressure.cc\r\n");
   EXPECT_EQ(run.platform().output, "row\r\n");  // the owed LF after the report
 }
-
-struct CheckedMathCase {
-  const char* name;
-  double (*function)(double);
-  double argument;
-  const char* report;  // nullptr: passes without a report
-};
-
-class CheckedMath : public ::testing::TestWithParam<CheckedMathCase> {};
-
-TEST_P(CheckedMath, ReportsOnlyTheFailuresOfTheMathLibrary) {
-  const CheckedMathCase& c = GetParam();
-  FakeRun run;
-  const auto status = run.run([&] { c.function(c.argument); });
-  if (c.report == nullptr) {
-    EXPECT_FALSE(status);
-    EXPECT_TRUE(run.platform().errors.empty());
-  } else {
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 3u);
-    EXPECT_EQ(run.platform().errors.substr(0, std::string_view(c.report).size()), c.report);
-  }
-}
-
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CheckedMath,
-    ::testing::Values(
-        CheckedMathCase{"exp_overflow", checked_exp, 710.0, "\r\nrun-time error M6203: MATH\r\n- exp: OVERFLOW error\r\n"},
-        CheckedMathCase{"exp_largest", checked_exp, 709.7, nullptr},
-        CheckedMathCase{"exp_underflow", checked_exp, -745.0, nullptr},
-        CheckedMathCase{"exp_to_zero", checked_exp, -800.0, nullptr},
-        CheckedMathCase{"exp_of_infinity", checked_exp, inf, nullptr},
-        CheckedMathCase{"exp_of_minus_infinity", checked_exp, -inf, nullptr},
-        CheckedMathCase{"exp_of_nan", checked_exp, nan, nullptr},
-        CheckedMathCase{"log_negative", checked_log, -1.0, "\r\nrun-time error M6201: MATH\r\n- log: DOMAIN error\r\n"},
-        CheckedMathCase{"log_minus_infinity", checked_log, -inf, "\r\nrun-time error M6201: MATH\r\n- log: DOMAIN error\r\n"},
-        CheckedMathCase{"log_zero", checked_log, 0.0, "\r\nrun-time error M6202: MATH\r\n- log: SING error\r\n"},
-        CheckedMathCase{"log_minus_zero", checked_log, -0.0, "\r\nrun-time error M6202: MATH\r\n- log: SING error\r\n"},
-        CheckedMathCase{"log_subnormal", checked_log, 4.9e-324, nullptr},
-        CheckedMathCase{"log_infinity", checked_log, inf, nullptr},
-        CheckedMathCase{"log_nan", checked_log, nan, nullptr},
-        CheckedMathCase{"sqrt_negative", checked_sqrt, -1e-300, "\r\nrun-time error M6201: MATH\r\n- sqrt: DOMAIN error\r\n"},
-        CheckedMathCase{"sqrt_minus_zero", checked_sqrt, -0.0, nullptr},
-        CheckedMathCase{"sqrt_infinity", checked_sqrt, inf, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct EventCase {
   const char* name;

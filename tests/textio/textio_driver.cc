@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   if (mode == "read") {
     int value = 0;
     write_record(console_unit(), " answer: ", true);
-    read_with_layout(value, true);
+    static_cast<void>(read_with_error_branch(value));
     write_list_form(console_unit(), std::to_string(value));
   } else if (mode == "file") {
     connect_unit(result_unit(), "VAPTABV30.DOC");

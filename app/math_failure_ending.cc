@@ -1,0 +1,30 @@
+#include "app/math_failure_ending.h"
+
+#include <string_view>
+
+#include "props/checked_math.h"
+#include "textio/failure_catalogue.h"
+#include "textio/run_ending.h"
+
+namespace app {
+namespace {
+
+textio::MathFailureKind reported_kind(props::MathFailure failure) {
+  switch (failure) {
+    case props::MathFailure::domain: return textio::MathFailureKind::domain;
+    case props::MathFailure::singularity: return textio::MathFailureKind::singularity;
+    case props::MathFailure::overflow: return textio::MathFailureKind::overflow;
+  }
+  return textio::MathFailureKind::domain;
+}
+
+// Every kind the property routines report ends the run: this does not return.
+void end_on_math_failure(std::string_view function, props::MathFailure failure, const void* call_site) {
+  textio::report_math_failure(function, reported_kind(failure), call_site);
+}
+
+}  // namespace
+
+void install_math_failure_ending() { props::set_math_failure_hook(end_on_math_failure); }
+
+}  // namespace app

@@ -1,0 +1,69 @@
+// exp, log and sqrt of double precision with the math library's failure
+// signalling, as the property routines call them. The checks look at the
+// argument and the result only and are inline; a failing call leaves them,
+// out of line, for the failure hook that the program installs at start.
+#pragma once
+
+#include <cmath>
+#include <string_view>
+
+namespace props {
+
+/// The failures of exp, log and sqrt that a property routine can meet.
+enum class MathFailure {
+  domain,       ///< log or sqrt of a negative value, log of -infinity
+  singularity,  ///< log of ±0
+  overflow,     ///< exp of a finite value beyond the double range
+};
+
+/// Receives every failing call with the function's name ("exp", "log" or
+/// "sqrt") and `call_site`, the return address into the property routine
+/// whose check failed (where a traceback of the failure starts). It must not
+/// return: the program's hook ends the run, a test's hook may throw. A hook
+/// that returns all the same aborts the process.
+using MathFailureHook = void (*)(std::string_view function, MathFailure kind, const void* call_site);
+
+/// Installs the hook for the rest of the process and returns the one it
+/// replaces; nullptr restores the default, which aborts at once.
+MathFailureHook set_math_failure_hook(MathFailureHook hook);
+
+/// Hands a failing call to the installed hook; does not return. Out of line,
+/// so that the checks of the ordinary path stay a compare and a branch. It
+/// is not declared [[noreturn]]: the compiler would then fold the failing
+/// paths of one routine into one, and the traceback would name the wrong
+/// call.
+[[gnu::cold, gnu::noinline]] void math_failed(std::string_view function, MathFailure kind);
+
+// The checks are always inlined, each call with a failing path of its own
+// right beside it, so that the traceback of a failure names the call.
+
+/// e^x. A finite x whose result is infinite fails with overflow; underflow
+/// to a subnormal or to 0 passes without a report, and so do ±infinity and
+/// NaN.
+[[gnu::always_inline]] inline double checked_exp(double x) {
+  const double result = std::exp(x);
+  if (std::isinf(result) && std::isfinite(x)) [[unlikely]] {
+    math_failed("exp", MathFailure::overflow);
+  }
+  return result;
+}
+
+/// ln x. ±0 fails with singularity, a negative x or -infinity with domain;
+/// +infinity and NaN pass without a report.
+[[gnu::always_inline]] inline double checked_log(double x) {
+  if (!(x > 0.0)) [[unlikely]] {  // 0, negative or NaN
+    if (x == 0.0) math_failed("log", MathFailure::singularity);
+    if (x < 0.0) math_failed("log", MathFailure::domain);
+  }
+  return std::log(x);
+}
+
+/// √x. A negative x fails with domain; -0, +infinity and NaN pass.
+[[gnu::always_inline]] inline double checked_sqrt(double x) {
+  if (x < 0.0) [[unlikely]] {  // -0 compares equal to 0 and passes
+    math_failed("sqrt", MathFailure::domain);
+  }
+  return std::sqrt(x);
+}
+
+}  // namespace props
