@@ -35,16 +35,9 @@ namespace console = vaptab_test::console;
 const std::string up_to_output_menu = console::up_to_output_menu();
 const std::string whole_dialog = console::whole_dialog();
 
-std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
-
-std::string write_error(int error, int unit, const std::string& name) {
-  return system_text(error) + "vaptab: severe (38): error during write, unit " + std::to_string(unit) + ", file " +
-         name + "\r\n";
-}
-
-std::string close_error(int unit, const std::string& name) {
-  return "vaptab: severe (28): CLOSE error, unit " + std::to_string(unit) + ", file " + name + "\r\n";
-}
+using vaptab_test::report::close_error;
+using vaptab_test::report::system_text;
+using vaptab_test::report::write_error;
 
 bool has_traceback(const VaptabRun& run) { return run.errors.find("Image ") != std::string::npos; }
 

@@ -27,7 +27,7 @@ constexpr int runs = 20;
 const std::string window_closed = "vaptab: error (200): program aborting due to window-CLOSE event\r\n";
 const std::string interrupted = "vaptab: error (200): program aborting due to control-C event\r\n";
 
-std::string shown(std::string_view prompt) { return std::string(prompt.substr(1)); }
+using vaptab_test::console::shown;
 
 struct HangUpMoment {
   const char* name;

@@ -41,11 +41,8 @@ namespace console = vaptab_test::console;
 
 const std::string whole_dialog = console::whole_dialog();
 
-std::string answers(int T1, int T2, int output_choice) {
-  return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
-}
-
-std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
+using vaptab_test::answers;
+using vaptab_test::report::system_text;
 
 // What an ordinary run with the same answers leaves: its table file, or its
 // console when the table goes there. Each is made once.
@@ -60,17 +57,6 @@ const VaptabRun& ordinary_run(const std::string& answer_lines) {
     EXPECT_EQ(found->second.exit_status, 0) << found->second.errors;
   }
   return found->second;
-}
-
-// Runs the program in a directory that is not a TemporaryDirectory of its
-// own; under ThreadSanitizer its exit is not held back.
-testing_support::ChildResult run_in(const std::string& directory, ChildOptions options) {
-  options.directory = directory;
-  const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
-  options.extra_environment.push_back("TSAN_OPTIONS=" +
-                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
-                                      ":atexit_sleep_ms=0");
-  return testing_support::run_child(VAPTAB_BINARY, {}, options);
 }
 
 // ---------------------------------------------------------------------------
@@ -346,7 +332,7 @@ TEST(CurrentDirectory, APathLongerThanTheSystemTakesInOnePiece) {
   ASSERT_GT(deep.path().size(), 4096u);
   ChildOptions options;
   options.input = all_answers;
-  const testing_support::ChildResult child = run_in(deep.path(), options);
+  const VaptabRun child = vaptab_test::run_vaptab_at(deep.path(), options);
   EXPECT_EQ(child.exit_status, 0) << child.errors;
   EXPECT_EQ(child.errors, "");
   EXPECT_EQ(deep.read(table_file_name), ordinary_run(all_answers).table_file);
@@ -377,7 +363,7 @@ TEST_P(UnderAPrivateParent, TheFileIsOpenedAndNamedByItsWholePath) {
   ChildOptions options;
   options.input = all_answers;
   options.as_nobody = true;
-  const testing_support::ChildResult child = run_in(work, options);
+  const VaptabRun child = vaptab_test::run_vaptab_at(work, options);
   EXPECT_EQ(child.exit_status, c.status);
   if (c.existing_read_only_file) {
     // Opened for reading only, and named in the report by its whole path.

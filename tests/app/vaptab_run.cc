@@ -1,6 +1,7 @@
 #include "tests/app/vaptab_run.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -46,9 +47,8 @@ std::vector<TracebackFrame> VaptabRun::traceback() const {
   return frames;
 }
 
-VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
-                        testing_support::ChildOptions options) {
-  options.directory = directory.path();
+VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options) {
+  options.directory = directory;
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
   options.extra_environment.push_back("TSAN_OPTIONS=" +
                                       std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
@@ -59,6 +59,12 @@ VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
   run.signal = child.signal;
   run.console = child.output;
   run.errors = child.errors;
+  return run;
+}
+
+VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
+                        testing_support::ChildOptions options) {
+  VaptabRun run = run_vaptab_at(directory.path(), std::move(options));
   // A device or a directory in the file's place is not read.
   const std::string table_path = directory.file(table_file_name);
   if (std::filesystem::is_regular_file(table_path)) run.table_file = testing_support::read_file(table_path);
@@ -76,6 +82,21 @@ VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string
 std::string answers(int T1, int T2, int output_choice) {
   return std::to_string(T1) + "\n" + std::to_string(T2) + "\n4\n" + std::to_string(output_choice) + "\n\n";
 }
+
+namespace report {
+
+std::string system_text(int error) { return "vaptab: " + std::string(std::strerror(error)) + "\r\n"; }
+
+std::string write_error(int error, int unit, const std::string& name) {
+  return system_text(error) + "vaptab: severe (38): error during write, unit " + std::to_string(unit) + ", file " +
+         name + "\r\n";
+}
+
+std::string close_error(int unit, const std::string& name) {
+  return "vaptab: severe (28): CLOSE error, unit " + std::to_string(unit) + ", file " + name + "\r\n";
+}
+
+}  // namespace report
 
 namespace console {
 

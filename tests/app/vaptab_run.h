@@ -46,6 +46,10 @@ struct VaptabRun {
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
                         testing_support::ChildOptions options);
 
+/// The same in a directory given by its path (one that a test made below a
+/// TemporaryDirectory, say); the table file is not read.
+VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options);
+
 /// run_vaptab_in an empty temporary directory with `answers` as the whole
 /// standard input. `existing_file` is written to VAPTABV30.DOC first.
 VaptabRun run_vaptab(const std::string& answers,
@@ -55,6 +59,16 @@ VaptabRun run_vaptab(const std::string& answers,
 /// destination `output_choice` (1 file, 2 printer, 3 console), and the line
 /// of the ready pause.
 std::string answers(int T1, int T2, int output_choice = 1);
+
+/// Report lines as the program writes them.
+namespace report {
+/// The system's text for an errno value, on its line.
+std::string system_text(int error);
+/// The system's text and the write error (38) of a unit.
+std::string write_error(int error, int unit, const std::string& name);
+/// The close error (28) of a unit, which has no system text.
+std::string close_error(int unit, const std::string& name);
+}  // namespace report
 
 /// The console's bytes of the dialog when standard output is a pipe (no
 /// echo), piece by piece.
