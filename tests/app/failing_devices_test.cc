@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, RefusingConsole,
                                          ConsoleCase{"Closed", true, EBADF}),
                          [](const testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
 
-// 0 to 2700 °C on the console: 271 rows, about 22 kB, far more than the
-// 4 kB pipe holds, so the program cannot finish before the reader goes.
-constexpr int long_table_last = 2700;
-constexpr int long_table_rows = 271;
+// The long table on the console cannot be finished before the reader of
+// its 4 kB pipe goes.
+using vaptab_test::long_table_last;
+using vaptab_test::long_table_rows;
 
 class ConsoleReaderGoes : public testing::TestWithParam<std::size_t> {};
 

@@ -43,9 +43,13 @@ TEST_P(TerminalGoesAway, EndsAsTheWindowCloseEvent) {
   options.errors_apart = true;
   PtySession session(VAPTAB_BINARY, directory.path(), options);
   if (moment.mid_table) {
-    for (const auto& [prompt, answer] :
-         {std::pair{shown(texts::first_temperature_prompt), "0\r"}, std::pair{shown(texts::last_temperature_prompt), "2700\r"},
-          std::pair{shown(texts::pitch_prompt), "4\r"}, std::pair{shown(texts::output_prompt), "3\r"}}) {
+    // The long table on the terminal (destination 3).
+    const std::pair<std::string, std::string> dialog[] = {
+        {shown(texts::first_temperature_prompt), "0\r"},
+        {shown(texts::last_temperature_prompt), std::to_string(vaptab_test::long_table_last) + "\r"},
+        {shown(texts::pitch_prompt), "4\r"},
+        {shown(texts::output_prompt), "3\r"}};
+    for (const auto& [prompt, answer] : dialog) {
       ASSERT_TRUE(session.await(prompt)) << session.screen();
       session.type(answer);
     }
@@ -83,7 +87,7 @@ class InterruptedPipeline : public testing::TestWithParam<int> {};
 TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = "0\n2700\n4\n3\n\n";
+  options.input = vaptab_test::answers(0, vaptab_test::long_table_last, 3);
   options.output_to_program = {"sleep", "100"};
   options.output_pipe_size = 4096;
   options.keep_polling = true;

@@ -207,13 +207,13 @@ TEST_P(NonBlocking, IsWaitedForUntilReady) {
     expected_console = whole_dialog;
   } else if (c.fd == 1) {
     // A long table on the console behind a small pipe and a slow reader.
-    options.input = answers(0, 2700, 3);
+    options.input = answers(0, vaptab_test::long_table_last, 3);
     options.output_pipe_size = 4096;
     options.on_output = [](int, const std::string&) {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       return false;
     };
-    expected_console = ordinary_run(answers(0, 2700, 3)).console;
+    expected_console = ordinary_run(answers(0, vaptab_test::long_table_last, 3)).console;
   } else {
     // A full standard error, read only a while after the report has begun.
     options.input = "";
@@ -439,7 +439,7 @@ TEST(FullFileSystem, LeavesWholeRecordsOnly) {
   if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
   const std::string path = directory.file(table_file_name);
   ChildOptions options;
-  options.input = answers(0, 2700, 1);  // about 22 kB
+  options.input = answers(0, vaptab_test::long_table_last, 1);
   const VaptabRun run = run_vaptab_in(directory, options);
   const std::string write_error =
       system_text(ENOSPC) + "vaptab: severe (38): error during write, unit 6, file " + path + "\r\n";
@@ -453,7 +453,7 @@ TEST(FullFileSystem, LeavesWholeRecordsOnly) {
   }
   ASSERT_TRUE(run.table_file);
   const std::string& table = *run.table_file;
-  const std::string& whole = *ordinary_run(answers(0, 2700, 1)).table_file;
+  const std::string& whole = *ordinary_run(answers(0, vaptab_test::long_table_last, 1)).table_file;
   ASSERT_GT(table.size(), 1000u);
   ASSERT_LT(table.size(), whole.size());
   // Every record ends with its CR; at most the close's LF follows.

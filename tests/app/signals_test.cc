@@ -126,9 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Dialog, SignalAtAQuestion, testing::ValuesIn(every_ques
                            return std::string(info.param.question.name) + info.param.event.name;
                          });
 
-// 0 to 2700 °C: 271 rows, about 22 kB.
-constexpr int table_last = 2700;
-constexpr int table_rows = 271;
+constexpr int table_last = vaptab_test::long_table_last;
+constexpr int table_rows = vaptab_test::long_table_rows;
 
 // A table cut short by the end of the run holds whole records only: every
 // record ends with its CR, at most the LF that the last one owes follows,

@@ -55,6 +55,11 @@ VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOpti
 VaptabRun run_vaptab(const std::string& answers,
                      const std::optional<std::string>& existing_file = std::nullopt);
 
+/// A long table from 0 °C that ends before the first math failure: 271
+/// rows, about 22 kB, far more than a 4 kB pipe holds.
+inline constexpr int long_table_last = 2700;
+inline constexpr int long_table_rows = 271;
+
 /// The answer lines for a table from T1 to T2 with the 10 °C pitch to the
 /// destination `output_choice` (1 file, 2 printer, 3 console), and the line
 /// of the ready pause.
