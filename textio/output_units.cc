@@ -30,25 +30,6 @@ class StatementLock {
   LineState& state_;
 };
 
-struct WriteOutcome {
-  std::size_t written = 0;  // bytes that went out, also when refused later
-  int error = 0;
-};
-
-WriteOutcome write_all(int fd, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (!bytes.empty()) {
-    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
-    if (written.count <= 0) {
-      outcome.error = written.count < 0 ? written.error : EIO;
-      return outcome;
-    }
-    outcome.written += static_cast<std::size_t>(written.count);
-    bytes.remove_prefix(static_cast<std::size_t>(written.count));
-  }
-  return outcome;
-}
-
 }  // namespace
 
 // All units of the run and the line states of their destinations.
@@ -252,7 +233,6 @@ std::optional<UnitFailure> close(Unit& unit) { return UnitTable::instance().clos
 }  // namespace unit_table
 
 void stop_starting_records() { records_are_stopped.store(true); }
-bool records_stopped() { return records_are_stopped.load(); }
 
 void reset_units_for_test() { UnitTable::instance().reset(); }
 

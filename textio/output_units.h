@@ -109,8 +109,6 @@ std::optional<UnitFailure> close(Unit& unit);
 /// From the control-event thread, before it reports the event: the
 /// program's thread starts no record after this, on any destination.
 void stop_starting_records();
-/// True once records are stopped: the run is ending on a control event.
-bool records_stopped();
 
 /// Detaches every unit and forgets all line state (tests only).
 void reset_units_for_test();

@@ -1,6 +1,8 @@
 // Selection of the platform in use; contains no system calls itself.
 #include "textio/platform.h"
 
+#include <cerrno>
+
 namespace textio {
 
 Platform& posix_platform();  // posix_platform.cc
@@ -12,5 +14,19 @@ Platform* installed = nullptr;
 Platform& platform() { return installed != nullptr ? *installed : posix_platform(); }
 
 void install_platform(Platform* replacement) { installed = replacement; }
+
+WriteOutcome write_all(int fd, std::string_view bytes) {
+  WriteOutcome outcome;
+  while (!bytes.empty()) {
+    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
+    if (written.count <= 0) {
+      outcome.error = written.count < 0 ? written.error : EIO;
+      return outcome;
+    }
+    outcome.written += static_cast<std::size_t>(written.count);
+    bytes.remove_prefix(static_cast<std::size_t>(written.count));
+  }
+  return outcome;
+}
 
 }  // namespace textio

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace textio {
@@ -133,5 +134,15 @@ Platform& platform();
 
 /// Installs a replacement platform (tests); nullptr restores the real one.
 void install_platform(Platform* replacement);
+
+/// What writing a whole byte string gave.
+struct WriteOutcome {
+  std::size_t written = 0;  ///< bytes that went out, also when refused later
+  int error = 0;            ///< errno of the refused write; 0 when all went out
+};
+
+/// Writes all of `bytes` through the platform in use, continuing short
+/// writes; a write that takes nothing counts as EIO.
+WriteOutcome write_all(int fd, std::string_view bytes);
 
 }  // namespace textio

@@ -43,15 +43,9 @@ bool control_event_under_way() {
   std::abort();  // a platform's exit does not return
 }
 
-void write_to_standard_error(std::string_view report) {
-  // The report is the last word of the run; a refusal here has no one left
-  // to tell, so it is not treated as a failure.
-  while (!report.empty()) {
-    const IoResult written = platform().write(Platform::standard_error, report.data(), report.size());
-    if (written.count <= 0) return;
-    report.remove_prefix(static_cast<std::size_t>(written.count));
-  }
-}
+// The report is the last word of the run; a refusal here has no one left
+// to tell, so it is not treated as a failure.
+void write_to_standard_error(std::string_view report) { write_all(Platform::standard_error, report); }
 
 // The frames from the failing statement outwards. `caller` is the return
 // address of the report's entry point, taken there, so that the table starts
@@ -180,10 +174,6 @@ void stop_run() {
 
 void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
   end_with_io_failure_from(__builtin_return_address(0), number, unit_number, unit_name, os_error);
-}
-
-void end_with_close_failure(int unit_number, std::string_view unit_name) {
-  end_with_close_failure_from(__builtin_return_address(0), unit_number, unit_name);
 }
 
 void close_all_units() { close_all_units_from(__builtin_return_address(0)); }

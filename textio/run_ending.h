@@ -37,11 +37,6 @@ inline constexpr std::string_view diagnostic_prefix = "vaptab";
 [[noreturn]] void end_with_io_failure(FailureNumber number, int unit_number,
                                       std::string_view unit_name, int os_error = 0);
 
-/// Closing a unit failed at the end of a run that is already ending:
-/// reports number 28 and ends the process at once, leaving the units not yet
-/// closed as the process's end leaves them.
-[[noreturn]] void end_with_close_failure(int unit_number, std::string_view unit_name);
-
 /// A math function failed inside a property routine. Returns only for
 /// UNDERFLOW and PLOSS; every other kind ends the run with status 3. The
 /// traceback starts at `call_site`, the return address into the failing

@@ -19,12 +19,7 @@ using props_test::same_single;
 
 TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
   namespace c = props::subregion1;
-  struct Case {
-    const char* symbol;
-    float stored;
-    double exact;
-  };
-  const Case cases[] = {
+  const props_test::SingleConstant cases[] = {
       {"T0", c::T0, 273.149993896484375},
       {"Tc", c::Tc, 647.29998779296875},
       {"pc", c::pc, 22.1200008392333984375},
@@ -55,11 +50,7 @@ TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
       {"-5/17", c::minus_5_over_17, -0.2941176593303680419921875},
       {"vc", c::vc, 0.0031699999235570430755615234375},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(static_cast<double>(k.stored), k.exact);
-    EXPECT_TRUE(same_single(k.stored, static_cast<float>(k.exact)));
-  }
+  props_test::expect_exact_singles(cases);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(c::radicand_threshold),
             std::bit_cast<std::uint64_t>(1e-6));
 }

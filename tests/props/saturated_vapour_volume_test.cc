@@ -28,12 +28,7 @@ TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
   EXPECT_EQ(std::bit_cast<std::uint64_t>(c::pc),
             std::bit_cast<std::uint64_t>(static_cast<double>(22.12f)));
 
-  struct Case {
-    const char* symbol;
-    double stored;
-    double published;
-  };
-  const Case cases[] = {
+  const props_test::DoubleConstant cases[] = {
       {"Tc", c::Tc, 647.29998779296875},     {"pc", c::pc, 22.1200008392333984375},
       {"I1", c::I1, 4.260321148},            {"b", c::b, 0.7633333333},
       {"B11", c::B11, 0.06670375918},        {"B12", c::B12, 1.388983801},
@@ -54,10 +49,7 @@ TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
       {"L1", c::L1, -34.17061978},           {"L2", c::L2, 19.31380707},
       {"vc", c::vc, 0.00317},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(k.stored), std::bit_cast<std::uint64_t>(k.published));
-  }
+  props_test::expect_published_doubles(cases);
 }
 
 // One table row's pressure and vapour volume.

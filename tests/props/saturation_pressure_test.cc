@@ -17,42 +17,25 @@ using props_test::same_single;
 
 TEST(SaturationPressureConstants, SinglesHoldTheirExactValues) {
   namespace c = props::saturation_line;
-  struct Case {
-    const char* symbol;
-    float stored;
-    double exact;
-  };
-  const Case cases[] = {
+  const props_test::SingleConstant cases[] = {
       {"T0", c::T0, 273.149993896484375},
       {"Tc", c::Tc, 647.29998779296875},
       {"MPa per bar", c::MPa_per_bar, 0.100000001490116119384765625},
       {"bar per kgf/cm2", c::bar_per_kgf_per_cm2, 0.980665028095245361328125},
       {"cm2 per m2", c::cm2_per_m2, 10000.0},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(static_cast<double>(k.stored), k.exact);
-    EXPECT_TRUE(same_single(k.stored, static_cast<float>(k.exact)));
-  }
+  props_test::expect_exact_singles(cases);
 }
 
 TEST(SaturationPressureConstants, DoublesAreNearestToThePublishedDecimals) {
   namespace c = props::saturation_line;
-  struct Case {
-    const char* symbol;
-    double stored;
-    double published;
-  };
-  const Case cases[] = {
+  const props_test::DoubleConstant cases[] = {
       {"k1", c::k1, -7.691234564}, {"k2", c::k2, -26.08023696}, {"k3", c::k3, -168.1706546},
       {"k4", c::k4, 64.23285504},  {"k5", c::k5, -118.9646225}, {"k6", c::k6, 4.16711732},
       {"k7", c::k7, 20.9750676},   {"k8", c::k8, 1e9},          {"k9", c::k9, 6.0},
       {"pc", c::pc, 221.2},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(k.stored), std::bit_cast<std::uint64_t>(k.published));
-  }
+  props_test::expect_published_doubles(cases);
 }
 
 // Each expected single is the shortest decimal that identifies it.
