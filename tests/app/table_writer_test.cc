@@ -185,15 +185,16 @@ TEST(TableRows, AMathFailureEndsTheTableAfterTheRowsBeforeIt) {
 }
 
 // The traceback runs from the failing check in the row's routine out through
-// the table writer and main to the C library's start. Addresses are relative
+// the row it computes, the table writer and main to the C library's start. Addresses are relative
 // to their image, so two runs give the same table.
 TEST(TableRows, TheTracebackOfAMathFailureRunsFromTheFailingCheckToTheStart) {
   const VaptabRun run = run_vaptab(answers(2700, 2800));
   const std::vector<vaptab_test::TracebackFrame> frames = run.traceback();
-  ASSERT_GE(frames.size(), 5u) << run.errors;
+  ASSERT_GE(frames.size(), 6u) << run.errors;
   const char* const innermost[][3] = {
       {"vaptab", "props::checked_exp", "checked_math.h"},
       {"vaptab", "props::saturated_vapour_volume", "saturated_vapour_volume.cc"},
+      {"vaptab", "app::TableRows::next", "table_rows.cc"},
       {"vaptab", "app::write_table", "table_writer.cc"},
       {"vaptab", "main", "main.cc"},
   };
@@ -204,8 +205,8 @@ TEST(TableRows, TheTracebackOfAMathFailureRunsFromTheFailingCheckToTheStart) {
     EXPECT_EQ(frames[k].source, innermost[k][2]);
     EXPECT_NE(frames[k].line, "Unknown");
   }
-  EXPECT_EQ(frames[4].image, "libc.so.6");
-  EXPECT_EQ(frames[4].routine.rfind("__libc_start", 0), 0u) << frames[4].routine;
+  EXPECT_EQ(frames[5].image, "libc.so.6");
+  EXPECT_EQ(frames[5].routine.rfind("__libc_start", 0), 0u) << frames[5].routine;
   // An image-relative address lies within the image's file.
   const auto image_size = std::filesystem::file_size(VAPTAB_BINARY);
   for (const vaptab_test::TracebackFrame& frame : frames) {
