@@ -40,6 +40,47 @@ std::string subnormal_as_zero(int width, int decimals) {
   return right_justified(text, width);
 }
 
+// The text of a finite x rounded to `decimals` decimals, without width: a
+// minus sign when the rounded value is negative, the integer digits without
+// leading zeros (none below 1), the point and the decimals.
+struct RoundedText {
+  std::string text;
+  bool negative = false;
+  bool below_one = false;  ///< no integer digits: room for a "0" before the point
+};
+
+RoundedText rounded_text(float x, int decimals) {
+  // Widening to double is exact, and the fixed conversion with a precision
+  // rounds the exact binary value, halfway cases to even. The buffer holds
+  // the longest integer part of a single, so the conversion cannot fail.
+  std::string digits(kLongestIntegerPart + kSignAndPoint + static_cast<std::size_t>(decimals), '\0');
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                          static_cast<double>(x), std::chars_format::fixed, decimals);
+  std::string_view converted(digits.data(), error == std::errc{} ? static_cast<std::size_t>(end - digits.data()) : 0);
+
+  RoundedText rounded;
+  if (!converted.empty() && converted.front() == '-') {
+    rounded.negative = true;
+    converted.remove_prefix(1);
+  }
+  const std::size_t point = converted.find('.');
+  std::string_view integer_digits = converted.substr(0, point);
+  const std::string_view decimal_digits =
+      point == std::string_view::npos ? std::string_view{} : converted.substr(point + 1);
+
+  if (integer_digits == "0") integer_digits = {};
+  rounded.below_one = integer_digits.empty();
+  const bool rounded_to_zero =
+      rounded.below_one && decimal_digits.find_first_not_of('0') == std::string_view::npos;
+  if (rounded_to_zero) rounded.negative = false;
+
+  if (rounded.negative) rounded.text += '-';
+  rounded.text += integer_digits;
+  rounded.text += '.';
+  rounded.text += decimal_digits;
+  return rounded;
+}
+
 }  // namespace
 
 std::string edit_fixed_point(float x, int width, int decimals) {
@@ -53,38 +94,21 @@ std::string edit_fixed_point(float x, int width, int decimals) {
   // The point and the decimals alone need d + 1 columns.
   if (static_cast<long long>(decimals) + 1 > width) return overflow_fill(width);
 
-  // Widening to double is exact, and the fixed conversion with a precision
-  // rounds the exact binary value, halfway cases to even.
-  std::string digits(kLongestIntegerPart + kSignAndPoint + static_cast<std::size_t>(decimals), '\0');
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                          static_cast<double>(x), std::chars_format::fixed, decimals);
-  if (error != std::errc{}) return overflow_fill(width);
-  std::string_view converted(digits.data(), static_cast<std::size_t>(end - digits.data()));
-
-  bool negative = false;
-  if (!converted.empty() && converted.front() == '-') {
-    negative = true;
-    converted.remove_prefix(1);
-  }
-  const std::size_t point = converted.find('.');
-  std::string_view integer_digits = converted.substr(0, point);
-  const std::string_view decimal_digits =
-      point == std::string_view::npos ? std::string_view{} : converted.substr(point + 1);
-
-  if (integer_digits == "0") integer_digits = {};
-  const bool rounded_to_zero = integer_digits.empty() &&
-                               decimal_digits.find_first_not_of('0') == std::string_view::npos;
-  if (rounded_to_zero) negative = false;
-
-  std::string text;
-  if (negative) text += '-';
-  text += integer_digits;
-  text += '.';
-  text += decimal_digits;
+  RoundedText rounded = rounded_text(x, decimals);
+  std::string& text = rounded.text;
   const auto columns = static_cast<std::size_t>(width);
   if (text.size() > columns) return overflow_fill(width);
-  if (integer_digits.empty() && text.size() < columns) text.insert(negative ? 1 : 0, 1, '0');
+  if (rounded.below_one && text.size() < columns) text.insert(rounded.negative ? 1 : 0, 1, '0');
   return right_justified(text, width);
+}
+
+std::string edit_decimal(float x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+  RoundedText rounded = rounded_text(x, decimals);
+  if (rounded.below_one) rounded.text.insert(rounded.negative ? 1 : 0, 1, '0');
+  return rounded.text;
 }
 
 }  // namespace textio

@@ -12,4 +12,11 @@ namespace textio {
 /// A negative `width` or `decimals` is taken as 0.
 std::string edit_fixed_point(float x, int width, int decimals);
 
+/// `x` rounded to `decimals` decimals as a fixed-point field rounds it
+/// (halfway cases to even, a rounded zero without minus sign), but with no
+/// width: all its digits, a "0" before the point below 1, a subnormal value
+/// rounded like any other. "NaN", "Infinity" and "-Infinity" for the rest.
+/// A negative `decimals` is taken as 0.
+std::string edit_decimal(float x, int decimals);
+
 }  // namespace textio

@@ -147,5 +147,51 @@ INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0x00800000), 14, 5, "       0.00000"},  // smallest normal
     FieldCase{from_bits(0x80800000), 14, 5, "       0.00000"}));
 
+// The same rounding without a width: all the digits, a "0" before the point
+// below 1, a subnormal rounded like any other value.
+struct DecimalCase {
+  float value;
+  int decimals;
+  std::string_view text;
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* os) {
+  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " d " << c.decimals
+      << " -> \"" << c.text << '"';
+}
+
+class EditDecimal : public testing::TestWithParam<DecimalCase> {};
+
+TEST_P(EditDecimal, GivesTheRoundedDigits) {
+  const DecimalCase& c = GetParam();
+  EXPECT_EQ(edit_decimal(c.value, c.decimals), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
+    // The 100 °C row, field by field.
+    DecimalCase{100.0f, 3, "100.000"},
+    DecimalCase{exact_single(0.101325266063213348388671875), 8, "0.10132527"},
+    DecimalCase{exact_single(10332.3017578125), 5, "10332.30176"},
+    DecimalCase{exact_single(0.597729742527008056640625), 6, "0.597730"},
+    DecimalCase{-50.0f, 3, "-50.000"},
+    // Halfway cases to even; a rounded zero without its minus sign.
+    DecimalCase{exact_single(0.0625), 3, "0.062"},
+    DecimalCase{exact_single(0.1875), 3, "0.188"},
+    DecimalCase{exact_single(-0.00039999998989515006542205810546875), 3, "0.000"},
+    DecimalCase{exact_single(-0.000600000028498470783233642578125), 3, "-0.001"},
+    DecimalCase{-0.0f, 3, "0.000"},
+    DecimalCase{exact_single(-0.5), 7, "-0.5000000"},  // a field of 9 would drop the "0"
+    // Too wide for any field: v2 at -50 °C, 1234567, the largest single.
+    DecimalCase{exact_single(15999.8828125), 7, "15999.8828125"},
+    DecimalCase{1234567.0f, 3, "1234567.000"},
+    DecimalCase{kLargest, 0, "340282346638528859811704183484516925440."},
+    // Subnormals round like any other value.
+    DecimalCase{from_bits(0x00000001), 8, "0.00000000"},
+    DecimalCase{from_bits(0x807FFFFF), 5, "0.00000"},
+    DecimalCase{kNaN, 8, "NaN"},
+    DecimalCase{-kNaN, 8, "NaN"},
+    DecimalCase{kInfinity, 5, "Infinity"},
+    DecimalCase{-kInfinity, 7, "-Infinity"}));
+
 }  // namespace
 }  // namespace textio
