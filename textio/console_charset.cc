@@ -28,12 +28,16 @@ void close_conversion() {
 
 }  // namespace
 
-void choose_console_charset() {
+void follow_locale_charset() {
   close_conversion();
-  if (!platform().is_terminal(Platform::standard_output)) return;
   if (const char* target = conversion_target(platform().locale_codeset())) {
     conversion = ::iconv_open(target, "CP932");  // stays unconverted when refused
   }
+}
+
+void choose_console_charset() {
+  close_conversion();
+  if (platform().is_terminal(Platform::standard_output)) follow_locale_charset();
 }
 
 std::string_view console_bytes(std::string_view bytes, std::string& converted) {

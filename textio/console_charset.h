@@ -15,6 +15,12 @@ namespace textio {
 /// the bytes as they are.
 void choose_console_charset();
 
+/// From now on converts the console's bytes to the locale's character set
+/// (UTF-8 or EUC-JP) whether or not standard output is a terminal: for the
+/// texts that are not part of the dialog (the help), which are read through
+/// a pager as often as on a terminal. Other locales keep the bytes.
+void follow_locale_charset();
+
 /// The bytes that show `bytes` on the console: `bytes` themselves, or their
 /// conversion, made in `converted` (at most three bytes for each byte given).
 /// When some byte cannot be converted, `bytes` are returned as they are.

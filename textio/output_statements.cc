@@ -16,8 +16,8 @@ void install_unit_failure_ending(UnitFailureEnding ending) { installed_ending = 
   std::abort();  // no ending installed, or one that returned
 }
 
-void connect_unit(Unit& unit, std::string_view name) {
-  if (auto failure = unit_table::connect(unit, name)) end_statement(*failure);
+void connect_unit(Unit& unit, std::string_view name, bool stream) {
+  if (auto failure = unit_table::connect(unit, name, stream)) end_statement(*failure);
 }
 
 void write_record(Unit& unit, std::string_view record, bool prompt) {

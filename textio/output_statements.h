@@ -27,8 +27,9 @@ void install_unit_failure_ending(UnitFailureEnding ending);
 [[noreturn]] void end_statement(const UnitFailure& failure);
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
-/// directory. A failure ends the run with 9, 29, 30, 42 or 43.
-void connect_unit(Unit& unit, std::string_view name);
+/// directory. A failure ends the run with 9, 29, 30, 42 or 43. A `stream`
+/// connection writes records as they are (see unit_table::connect).
+void connect_unit(Unit& unit, std::string_view name, bool stream = false);
 
 /// Frames one record and writes it. `prompt` applies the prompt change of
 /// the control character. A refused write ends the run with 38, a first

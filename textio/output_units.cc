@@ -50,7 +50,7 @@ class UnitTable {
   LineState printer_state;
   LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 
-  std::optional<UnitFailure> connect(Unit& unit, std::string_view name);
+  std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream);
   std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt);
   std::optional<UnitFailure> settle_console();
   std::optional<UnitFailure> close(Unit& unit);
@@ -81,8 +81,9 @@ void UnitTable::attach(Unit& unit, std::string name, int fd, bool closes_fd, Lin
   unit.connected_.store(true, std::memory_order_release);
 }
 
-std::optional<UnitFailure> UnitTable::connect(Unit& unit, std::string_view name) {
+std::optional<UnitFailure> UnitTable::connect(Unit& unit, std::string_view name, bool stream) {
   unit.regular_file_ = unit.read_only_ = unit.cut_pending_ = false;
+  unit.mode_ = stream ? UnitMode::stream : unit.connect_mode_;
   if (name == "CON") {
     attach(unit, "CON", Platform::standard_output, false, console_state);
     return std::nullopt;
@@ -131,7 +132,9 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
   {
     StatementLock lock(state);
     std::string bytes;
-    if (unit.mode() == UnitMode::plain_line) {
+    if (unit.mode() == UnitMode::stream) {
+      bytes = record;  // ASCII data with its own line ends: nothing to frame or convert
+    } else if (unit.mode() == UnitMode::plain_line) {
       bytes = frame_plain_record(state, record);
     } else {
       const std::string_view text = record.empty() ? record : record.substr(1);
@@ -139,7 +142,8 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
       state.last_writer = &unit;
     }
     std::string converted;  // the console's record in the terminal's character set
-    const std::string_view shown = on_console(state) ? console_bytes(bytes, converted) : std::string_view(bytes);
+    const bool converted_for_console = on_console(state) && unit.mode() != UnitMode::stream;
+    const std::string_view shown = converted_for_console ? console_bytes(bytes, converted) : std::string_view(bytes);
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_) {
@@ -197,6 +201,7 @@ void UnitTable::reset() {
   records_are_stopped.store(false);
   for (Unit* unit : in_closing_order) {
     unit->connected_.store(false);
+    unit->mode_ = unit->connect_mode_;
     unit->name_.clear();
     unit->fd_ = -1;
     unit->closes_fd_ = unit->regular_file_ = unit->read_only_ = unit->cut_pending_ = false;
@@ -218,8 +223,8 @@ LineState* const* destinations() { return UnitTable::instance().all_destinations
 
 namespace unit_table {
 
-std::optional<UnitFailure> connect(Unit& unit, std::string_view name) {
-  return UnitTable::instance().connect(unit, name);
+std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream) {
+  return UnitTable::instance().connect(unit, name, stream);
 }
 
 std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt) {

@@ -27,7 +27,14 @@ struct LineState : LineSpacing {
   DestinationLock lock;
 };
 
-enum class UnitMode { control_character, plain_line };
+enum class UnitMode {
+  /// The first byte of a record chooses its spacing and is not written.
+  control_character,
+  /// A record is written whole, then CR LF.
+  plain_line,
+  /// A record is written as it is: its bytes carry their own line ends.
+  stream,
+};
 
 /// Unit numbers as failure reports print them.
 inline constexpr int keyboard_unit_number = -4;
@@ -37,7 +44,7 @@ inline constexpr int result_unit_number = 6;
 
 class Unit {
  public:
-  Unit(int number, UnitMode mode) : number_(number), mode_(mode) {}
+  Unit(int number, UnitMode mode) : number_(number), mode_(mode), connect_mode_(mode) {}
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
 
@@ -50,7 +57,9 @@ class Unit {
  private:
   friend class UnitTable;
   int number_;
+  // Set at connection, before the unit is published as connected.
   UnitMode mode_;
+  const UnitMode connect_mode_;  // the unit's mode unless a connection asks for another
   // Set before the unit is published as connected, then only read.
   std::string name_;
   int fd_ = -1;
@@ -85,8 +94,10 @@ LineState* const* destinations();
 namespace unit_table {
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
-/// directory: 9, 29, 30, 42 or 43 when the system refuses.
-std::optional<UnitFailure> connect(Unit& unit, std::string_view name);
+/// directory: 9, 29, 30, 42 or 43 when the system refuses. `stream` makes
+/// the unit write its records as they are for this connection; the console's
+/// line state is then neither read nor changed by them.
+std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream = false);
 
 /// Frames one record and writes it, under the destination's lock. `prompt`
 /// applies the prompt change of the control character. A refused write is

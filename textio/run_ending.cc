@@ -1,6 +1,7 @@
 #include "textio/run_ending.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,10 @@ void claim_ending(EndingOwner claimant) {
     platform().park_forever();
   }
 }
+
+// Set once before the first record when a reader that goes away ends the
+// run quietly; read by the program's thread only.
+bool quiet_when_reader_goes = false;
 
 // Set by the control-event thread as soon as an event has arrived, before
 // it takes the event and claims the ending.
@@ -96,6 +101,12 @@ void give_way_to_control_event(int fd, int error) {
 // that stays blocked (a full pipe, a printer off line) is not waited for.
 constexpr int record_wait_milliseconds = 500;
 
+// The reader of the output has gone: nobody is left to read more, and a
+// pipeline's reader that stops early (`head`) is no failure of the table.
+void end_quietly_if_reader_gone(int error) {
+  if (quiet_when_reader_goes && error == EPIPE) end_process(exit_reader_gone);
+}
+
 [[noreturn]] void end_with_close_failure_from(const void* caller, int unit_number, std::string_view unit_name) {
   const FailureNumber number = FailureNumber::close_error;
   write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) + traceback(caller));
@@ -109,6 +120,7 @@ void close_all_units_from(const void* caller) {
     Unit& unit = *units_in_closing_order()[i];
     if (auto failure = unit_table::close(unit)) {
       if (failure->console_device) give_way_to_control_event(failure->fd, failure->error);
+      end_quietly_if_reader_gone(failure->error);
       end_with_close_failure_from(caller, failure->unit_number, failure->unit_name);
     }
   }
@@ -152,6 +164,10 @@ void close_idle_units_from(const void* caller) {
 // Every failure of a statement ends the run here.
 void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
   if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
+  if (quiet_when_reader_goes && failure.error == EPIPE) {
+    claim_ending(EndingOwner::program_thread);
+    end_process(exit_reader_gone);
+  }
   end_with_io_failure_from(statement, failure.number, failure.unit_number, failure.unit_name,
                            failure.shows_system_text ? failure.error : 0);
 }
@@ -175,6 +191,20 @@ void stop_run() {
 void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
   end_with_io_failure_from(__builtin_return_address(0), number, unit_number, unit_name, os_error);
 }
+
+void end_with_usage_error(std::string_view problem) {
+  claim_ending(EndingOwner::program_thread);
+  std::string lines(diagnostic_prefix);
+  lines += ": ";
+  lines += problem;
+  lines += "\nTry '";
+  lines += diagnostic_prefix;
+  lines += " --help' for more information.\n";
+  write_to_standard_error(lines);
+  end_process(exit_usage_error);
+}
+
+void end_quietly_when_reader_goes() { quiet_when_reader_goes = true; }
 
 void close_all_units() { close_all_units_from(__builtin_return_address(0)); }
 
@@ -202,6 +232,7 @@ void end_on_control_event(ControlEvent event) {
 void reset_ending_for_test() {
   ending_owner.store(EndingOwner::none);
   control_event_arrived.store(false);
+  quiet_when_reader_goes = false;
 }
 
 void install_run_endings() { install_unit_failure_ending(end_on_unit_failure); }

@@ -22,6 +22,12 @@ enum ExitStatus : std::uint32_t {
   /// ended, and not 0, so that no script takes an interrupted table for a
   /// complete one.
   exit_interrupted = 130,
+  /// A command line the program does not take, as GNU env, nohup and timeout
+  /// report their own usage errors; every lower status has a meaning here.
+  exit_usage_error = 125,
+  /// 128 + SIGPIPE: the reader of the output went away, as a shell reports
+  /// a command that a broken pipe ended.
+  exit_reader_gone = 141,
 };
 
 /// The run-time diagnostic prefix of every report line.
@@ -36,6 +42,15 @@ inline constexpr std::string_view diagnostic_prefix = "vaptab";
 /// Ends with the failure's 32-bit code as exit status.
 [[noreturn]] void end_with_io_failure(FailureNumber number, int unit_number,
                                       std::string_view unit_name, int os_error = 0);
+
+/// A bad command line: writes "<prefix>: <problem>" and a line that points
+/// to --help on standard error, each ended by LF, and ends with 125.
+[[noreturn]] void end_with_usage_error(std::string_view problem);
+
+/// From now on a write refused because the reader of a pipe went away
+/// (EPIPE), also the line feed owed at close, ends the run quietly with 141:
+/// no report, nothing more written. For output that another program reads.
+void end_quietly_when_reader_goes();
 
 /// A math function failed inside a property routine. Returns only for
 /// UNDERFLOW and PLOSS; every other kind ends the run with status 3. The
