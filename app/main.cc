@@ -1,8 +1,11 @@
-// vaptab: tabulates the saturation properties of water and steam. The
-// dialog's answer lines are its only input; of the command line it reads only
-// a single "--help" or "--version".
+// vaptab: tabulates the saturation properties of water and steam. Without
+// arguments the dialog's answer lines are its only input; a command line
+// asks for the help, the version, or a table of FIRST to LAST written
+// straight to standard output.
+#include "app/command_line.h"
 #include "app/dialog.h"
 #include "app/math_failure_ending.h"
+#include "app/requested_table.h"
 #include "app/run_values.h"
 #include "app/table_writer.h"
 #include "app/usage.h"
@@ -17,8 +20,13 @@ int main(int argc, char** argv) {
   textio::install_control_event_handler();
   app::install_math_failure_ending();
 
-  if (const auto request = app::command_line_request(argc, argv); request != app::CommandLineRequest::dialog) {
-    app::answer_request(request);
+  const app::CommandLine command_line = app::parse_command_line(argc, argv);
+  switch (command_line.kind) {
+    case app::CommandLine::Kind::usage: app::answer_request(app::CommandLineRequest::usage);
+    case app::CommandLine::Kind::version: app::answer_request(app::CommandLineRequest::version);
+    case app::CommandLine::Kind::bad: textio::end_with_usage_error(command_line.problem);
+    case app::CommandLine::Kind::table: app::write_requested_table(command_line.table);
+    case app::CommandLine::Kind::dialog: break;
   }
 
   app::RunValues run;

@@ -1,6 +1,7 @@
 #include "app/usage.h"
 
 #include "app/texts.h"
+#include "textio/console_charset.h"
 #include "textio/console_text.h"
 #include "textio/output_units.h"
 #include "textio/run_ending.h"
@@ -23,17 +24,10 @@ std::string prompt_column(std::string_view prompt) {
 
 }  // namespace
 
-CommandLineRequest command_line_request(int argc, const char* const argv[]) {
-  if (argc != 2) return CommandLineRequest::dialog;
-  const std::string_view argument = argv[1];
-  if (argument == "--help") return CommandLineRequest::usage;
-  if (argument == "--version") return CommandLineRequest::version;
-  return CommandLineRequest::dialog;
-}
-
 std::string usage_text() {
   std::string text =
       "Usage: vaptab\n"
+      "       vaptab [--format=FORMAT] [--exact] FIRST LAST\n"
       "       vaptab --help | --version\n"
       "\n"
       "Tabulates the saturation properties of water and steam by the 1967 IFC\n"
@@ -42,8 +36,9 @@ std::string usage_text() {
       "volumes v1 of saturated liquid and v2 of saturated steam, and the steam\n"
       "density 1/v2, as a paginated Shift-JIS table with CR LF line ends.\n"
       "\n"
-      "The dialog asks four questions, each answered by one line of standard input;\n"
-      "only the first four columns are read, as an integer (an empty line is 0):\n";
+      "Without arguments the dialog asks four questions, each answered by one line\n"
+      "of standard input; only the first four columns are read, as an integer (an\n"
+      "empty line is 0):\n";
   text += "  " + prompt_column(texts::first_temperature_prompt) + "first temperature, deg C\n";
   text += "  " + prompt_column(texts::last_temperature_prompt) + "last temperature, deg C, above 0\n";
   text += "  " + prompt_column(texts::pitch_prompt) + "step, 1 to 4 (every step gives 10 deg C)\n";
@@ -60,10 +55,25 @@ std::string usage_text() {
       "Answers from a script, one a line, with the dialog sent out of the way:\n"
       "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n"
       "\n"
+      "With FIRST and LAST, whole numbers from -999 to 9999 and LAST above 0, there\n"
+      "is no dialog and no file: the same rows go to standard output as FORMAT says.\n"
+      "  --format=table  the bytes the dialog leaves in VAPTABV30.DOC (the default)\n"
+      "  --format=csv    a header line, then one line of values per row, LF ends;\n"
+      "                  each value has the decimals of its table column\n"
+      "  --format=tsv    the same with tabs\n"
+      "  --format=json   an array with one object per row (null for NaN, infinity)\n"
+      "  --exact         csv, tsv, json: the shortest digits that read back as the\n"
+      "                  same single-precision value instead\n"
+      "A temperature may be negative (vaptab -50 100); -- ends the options:\n"
+      "  vaptab --format=csv 0 370 > steam.csv\n"
+      "Every other command line is refused with status 125.\n"
+      "\n"
       "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
       "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
-      "answer was not a number; 130, 1 and 2 Ctrl+C, Ctrl+\\ and a closed terminal;\n"
-      "every other status is the number of the report on standard error.\n"
+      "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
+      "asked for by FIRST and LAST went away; 130, 1 and 2 Ctrl+C, Ctrl+\\ and a\n"
+      "closed terminal; every other status is the number of the report on standard\n"
+      "error.\n"
       "\n"
       "\"man vaptab\" says more.\n";
   return text;
@@ -75,6 +85,8 @@ std::string_view version_text() {
 }
 
 void answer_request(CommandLineRequest request) {
+  // Not part of the dialog: a person reads it, often through a pager.
+  textio::follow_locale_charset();
   const std::string text = request == CommandLineRequest::version ? std::string(version_text()) : usage_text();
   if (const int error = textio::write_console_text(text); error != 0) {
     textio::end_with_io_failure(textio::FailureNumber::write_error, textio::default_output_number, "CONOUT$",

@@ -1,6 +1,4 @@
-// The answers to "--help" and "--version": the only command lines the
-// program reads. Every other command line, none included, starts the
-// dialog and its arguments are ignored.
+// The answers to "--help" and "--version".
 #pragma once
 
 #include <string>
@@ -8,24 +6,21 @@
 
 namespace app {
 
-/// What a command line asks for.
-enum class CommandLineRequest { dialog, usage, version };
-
-/// `usage` when the single argument is exactly "--help", `version` when it
-/// is exactly "--version", `dialog` for every other command line.
-CommandLineRequest command_line_request(int argc, const char* const argv[]);
+/// The two texts a command line can ask for.
+enum class CommandLineRequest { usage, version };
 
 /// What the program does, its four answers with the prompts they answer,
-/// the destinations, answers from a script and the exit statuses, in
-/// Shift-JIS with LF line ends.
+/// the destinations, answers from a script, the table from the command line
+/// with its formats, and the exit statuses, in Shift-JIS with LF line ends.
 std::string usage_text();
 
 /// "vaptab 3.00" and a line about the formulation, with LF line ends.
 std::string_view version_text();
 
-/// Writes the usage or the version text on standard output (converted as
-/// the console is) and ends the run with status 0; a refused write ends it
-/// with number 38.
+/// Writes the usage or the version text on standard output, in the
+/// locale's character set (UTF-8 or EUC-JP, also through a pipe; Shift-JIS
+/// in every other locale), and ends the run with status 0; a refused write
+/// ends it with number 38.
 [[noreturn]] void answer_request(CommandLineRequest request);
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// "--help" and "--version" as the single argument of the built program, on
-// a pipe and on terminals; every other command line starts the dialog.
+// "--help" and "--version" of the built program, on a pipe and on
+// terminals, in the locale's character set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,9 +50,16 @@ std::string quoted(std::string_view prompt) {
   return text;
 }
 
+// The program's own bytes: the C locale keeps the Shift-JIS texts.
+ChildOptions in_the_c_locale() {
+  ChildOptions options;
+  options.extra_environment = {"LC_ALL=C"};
+  return options;
+}
+
 TEST(Help, TellsTheQuestionsTheDestinationsAScriptAndTheStatusesAndEndsWith0) {
   TemporaryDirectory directory;
-  const ChildResult help = run_with({"--help"}, directory);
+  const ChildResult help = run_with({"--help"}, directory, in_the_c_locale());
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.errors, "");
   const std::string& out = help.output;
@@ -80,7 +87,9 @@ TEST(Help, TellsTheQuestionsTheDestinationsAScriptAndTheStatusesAndEndsWith0) {
   }
   EXPECT_NE(out.find(texts::ready_message), std::string::npos);
   for (const char* words : {"VAPTABV30.DOC", "/dev/lp0", "console", "| vaptab > /dev/null", "Exit status",
-                            "24", "38", "64", "man vaptab"}) {
+                            "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] FIRST LAST",
+                            "--format=csv", "--format=tsv", "--format=json", "--format=table", "--exact",
+                            "-999 to 9999", "vaptab -50 100", "125", "141"}) {
     EXPECT_NE(out.find(words), std::string::npos) << words;
   }
   EXPECT_FALSE(testing_support::read_file(directory.file(vaptab_test::table_file_name)));
@@ -108,61 +117,92 @@ TEST(Help, ARefusedWriteIsNumber38) {
             "vaptab: No space left on device\r\nvaptab: severe (38): error during write, unit -1, file CONOUT$\r\n");
 }
 
-// On a terminal the texts follow the console: UTF-8 in a UTF-8 locale, the
-// bytes of a pipe in the C locale.
-struct TerminalCase {
+// The texts follow the locale wherever they go: UTF-8 in a UTF-8 locale,
+// on a terminal and through a pipe alike (help is read through a pager);
+// the program's Shift-JIS bytes in the C locale.
+struct LocaleCase {
   const char* name;
   const char* argument;
   std::vector<std::string> environment;
+  bool on_a_terminal;
   bool utf8;
 };
-void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
-class OnATerminal : public testing::TestWithParam<TerminalCase> {};
+class InTheLocale : public testing::TestWithParam<LocaleCase> {};
 
-TEST_P(OnATerminal, TheTextIsThatOfAPipeInTheTerminalsCharacterSet) {
-  const TerminalCase& c = GetParam();
+TEST_P(InTheLocale, TheTextIsTheProgramsBytesInTheLocalesCharacterSet) {
+  const LocaleCase& c = GetParam();
   if (c.utf8 && !testing_support::utf8_locale_available()) GTEST_SKIP() << "no C.UTF-8 locale here";
   TemporaryDirectory directory;
-  const ChildResult piped = run_with({c.argument}, directory);
-  PtySession session(VAPTAB_BINARY, directory.path(), {{c.argument}, c.environment});
-  EXPECT_EQ(session.wait_for_exit(), 0);
-  EXPECT_EQ(session.screen(), c.utf8 ? testing_support::cp932_as_utf8(piped.output) : piped.output);
+  const ChildResult own_bytes = run_with({c.argument}, directory, in_the_c_locale());
+  ASSERT_EQ(own_bytes.exit_status, 0);
+  const std::string expected = c.utf8 ? testing_support::cp932_as_utf8(own_bytes.output) : own_bytes.output;
+  if (c.utf8) {
+    ASSERT_NE(expected, own_bytes.output) << "the help holds Japanese text";
+  }
+  if (c.on_a_terminal) {
+    PtySession session(VAPTAB_BINARY, directory.path(), {{c.argument}, c.environment});
+    EXPECT_EQ(session.wait_for_exit(), 0);
+    EXPECT_EQ(session.screen(), expected);
+  } else {
+    ChildOptions options;
+    options.extra_environment = c.environment;
+    const ChildResult piped = run_with({c.argument}, directory, options);
+    EXPECT_EQ(piped.exit_status, 0);
+    EXPECT_EQ(piped.output, expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Locales, OnATerminal,
-    testing::Values(TerminalCase{"help_utf8", "--help", {"LANG=C.UTF-8"}, true},
-                    TerminalCase{"help_c", "--help", {"LC_ALL=C"}, false},
-                    TerminalCase{"version_utf8", "--version", {"LANG=C.UTF-8"}, true}),
+    Locales, InTheLocale,
+    testing::Values(LocaleCase{"help_utf8_terminal", "--help", {"LANG=C.UTF-8"}, true, true},
+                    LocaleCase{"help_utf8_pipe", "--help", {"LC_ALL=C.UTF-8"}, false, true},
+                    LocaleCase{"help_c_terminal", "--help", {"LC_ALL=C"}, true, false},
+                    LocaleCase{"help_c_pipe", "--help", {"LANG=C.UTF-8", "LC_ALL=C"}, false, false},
+                    LocaleCase{"version_utf8_terminal", "--version", {"LANG=C.UTF-8"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --help and --version answer wherever they stand among the options; every
+// other command line that is not FIRST LAST is refused with 125.
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> arguments;
+  int status;
+  const char* first_output_line;  // of standard output; "" for none
+  const char* problem;            // the first line of standard error; "" for none
 };
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class OtherCommandLines : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(OtherCommandLines, StartTheDialogAndIgnoreTheirArguments) {
+TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
+  const CommandLineCase& c = GetParam();
   TemporaryDirectory directory;
-  ChildOptions options;
+  ChildOptions options = in_the_c_locale();
   options.input = "0\n100\n4\n1\n\n";
-  const ChildResult run = run_with(GetParam().arguments, directory, options);
-  EXPECT_EQ(run.exit_status, 0) << run.errors;
-  EXPECT_EQ(run.output, console::whole_dialog());
-  EXPECT_TRUE(testing_support::read_file(directory.file(vaptab_test::table_file_name)));
+  const ChildResult run = run_with(c.arguments, directory, options);
+  EXPECT_EQ(run.exit_status, c.status);
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_output_line);
+  EXPECT_EQ(run.errors, *c.problem == '\0' ? std::string()
+                                             : std::string(c.problem) + "\nTry 'vaptab --help' for more information.\n");
+  EXPECT_FALSE(testing_support::read_file(directory.file(vaptab_test::table_file_name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OtherCommandLines,
-    testing::Values(CommandLineCase{"none", {}}, CommandLineCase{"help_and_more", {"--help", "x"}},
-                    CommandLineCase{"version_after_another", {"x", "--version"}},
-                    CommandLineCase{"help_twice", {"--help", "--help"}}, CommandLineCase{"short_h", {"-h"}},
-                    CommandLineCase{"upper_case", {"--HELP"}}, CommandLineCase{"with_a_value", {"--version=1"}},
-                    CommandLineCase{"a_prefix", {"--he"}}, CommandLineCase{"empty", {""}},
-                    CommandLineCase{"a_word", {"help"}}),
+    testing::Values(
+        CommandLineCase{"help_and_more", {"--help", "x"}, 0, "Usage: vaptab", ""},
+        CommandLineCase{"version_after_an_operand", {"x", "--version"}, 0, "vaptab 3.00", ""},
+        CommandLineCase{"help_twice", {"--help", "--help"}, 0, "Usage: vaptab", ""},
+        CommandLineCase{"help_after_a_format", {"--format=csv", "--help"}, 0, "Usage: vaptab", ""},
+        CommandLineCase{"short_h", {"-h"}, 125, "", "vaptab: invalid option -- 'h'"},
+        CommandLineCase{"upper_case", {"--HELP"}, 125, "", "vaptab: unrecognized option '--HELP'"},
+        CommandLineCase{"with_a_value", {"--version=1"}, 125, "",
+                        "vaptab: option '--version' doesn't allow an argument"},
+        CommandLineCase{"a_prefix", {"--he"}, 125, "", "vaptab: unrecognized option '--he'"},
+        CommandLineCase{"empty", {""}, 125, "", "vaptab: missing LAST temperature after ''"},
+        CommandLineCase{"a_word", {"help"}, 125, "", "vaptab: missing LAST temperature after 'help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

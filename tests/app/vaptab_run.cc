@@ -47,13 +47,14 @@ std::vector<TracebackFrame> VaptabRun::traceback() const {
   return frames;
 }
 
-VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options) {
+VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options,
+                        const std::vector<std::string>& arguments) {
   options.directory = directory;
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
   options.extra_environment.push_back("TSAN_OPTIONS=" +
                                       std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
                                       ":atexit_sleep_ms=0");
-  const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, {}, options);
+  const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, arguments, options);
   VaptabRun run;
   run.exit_status = child.exit_status;
   run.signal = child.signal;
@@ -63,8 +64,8 @@ VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOpti
 }
 
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
-                        testing_support::ChildOptions options) {
-  VaptabRun run = run_vaptab_at(directory.path(), std::move(options));
+                        testing_support::ChildOptions options, const std::vector<std::string>& arguments) {
+  VaptabRun run = run_vaptab_at(directory.path(), std::move(options), arguments);
   // A device or a directory in the file's place is not read.
   const std::string table_path = directory.file(table_file_name);
   if (std::filesystem::is_regular_file(table_path)) run.table_file = testing_support::read_file(table_path);

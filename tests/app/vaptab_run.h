@@ -43,12 +43,14 @@ struct VaptabRun {
 /// it); the table file is read from there afterwards when it is a regular
 /// file. Under ThreadSanitizer the program's exit is not held back for the
 /// sanitizer's customary second, in which its other thread would run on.
+/// `arguments` are the command line after the program's name.
 VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
-                        testing_support::ChildOptions options);
+                        testing_support::ChildOptions options, const std::vector<std::string>& arguments = {});
 
 /// The same in a directory given by its path (one that a test made below a
 /// TemporaryDirectory, say); the table file is not read.
-VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options);
+VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOptions options,
+                        const std::vector<std::string>& arguments = {});
 
 /// run_vaptab_in an empty temporary directory with `answers` as the whole
 /// standard input. `existing_file` is written to VAPTABV30.DOC first.
