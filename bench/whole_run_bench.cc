@@ -1,8 +1,10 @@
 // Wall time of a whole run that writes the longest complete table to
 // VAPTABV30.DOC: the program itself, cat copying the same bytes, and the bare
-// writer, which makes only the program's own file system calls for them. The
-// three take turns round after round, so that the machine's noise falls on
-// them alike; the medians and their ratios are printed.
+// writer, which makes only the program's own file system calls for them;
+// then the same rows asked for on the command line, in the table format and
+// as CSV, each into a file by its standard output. All take turns round
+// after round, so that the machine's noise falls on them alike; the medians
+// and their ratios are printed.
 //   whole_run_bench [rounds]
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,6 +34,8 @@ struct Contender {
   std::vector<std::string> arguments;  // the program first
   const char* input;                   // standard input
   const char* output;                  // standard output, created or cut
+  const char* result;                  // the file that holds what it wrote
+  bool writes_the_table;               // the result is the table file's bytes, else CSV
   std::vector<double> milliseconds;
 };
 
@@ -92,40 +96,51 @@ int main(int argc, char** argv) {
     copy << reference;
   }
 
-  std::array<Contender, 3> contenders = {{
-      {"vaptab", {VAPTAB_BINARY}, "answers", "/dev/null", {}},
-      {"cat", {"cat", "reference.doc"}, "/dev/null", table_file, {}},
-      {"bare C writer", {BARE_WRITER}, "/dev/null", "/dev/null", {}},
+  const std::string first = std::to_string(LONGEST_TABLE_T1);
+  const std::string last = std::to_string(LONGEST_TABLE_T2);
+  constexpr const char* csv_file = "steam.csv";
+  std::array<Contender, 5> contenders = {{
+      {"vaptab", {VAPTAB_BINARY}, "answers", "/dev/null", table_file, true, {}},
+      {"cat", {"cat", "reference.doc"}, "/dev/null", table_file, table_file, true, {}},
+      {"bare C writer", {BARE_WRITER}, "/dev/null", "/dev/null", table_file, true, {}},
+      {"vaptab FIRST LAST", {VAPTAB_BINARY, first, last}, "/dev/null", table_file, table_file, true, {}},
+      {"vaptab --format=csv", {VAPTAB_BINARY, "--format=csv", first, last}, "/dev/null", csv_file, csv_file,
+       false, {}},
   }};
+  const int rows = (LONGEST_TABLE_T2 - LONGEST_TABLE_T1) / 10 + 1;
 
   // A first round that is not counted brings every program into the cache.
   for (int round = -1; round < rounds; ++round) {
     for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
       Contender& contender = contenders[(static_cast<std::size_t>(round + 1) + turn) % contenders.size()];
-      std::filesystem::remove(table_file);
+      std::filesystem::remove(contender.result);
       const double milliseconds = timed_run(contender);
-      if (contents(table_file) != reference) fail(std::string(contender.name) + " wrote another table");
+      const std::string result = contents(contender.result);
+      if (contender.writes_the_table ? result != reference
+                                     : std::count(result.begin(), result.end(), '\n') != rows + 1) {
+        fail(std::string(contender.name) + " wrote another table");
+      }
       if (round >= 0) contender.milliseconds.push_back(milliseconds);
     }
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(directory);
 
-  const int rows = (LONGEST_TABLE_T2 - LONGEST_TABLE_T1) / 10 + 1;
   std::printf("The longest complete table, %d to %d deg C: %d rows, %zu bytes in %s\n", LONGEST_TABLE_T1,
               LONGEST_TABLE_T2, rows, reference.size(), table_file);
   std::printf("Median wall time of %d interleaved runs each, from the start to the reaped exit:\n", rounds);
-  std::array<double, 3> medians{};
+  std::array<double, contenders.size()> medians{};
   for (std::size_t k = 0; k < contenders.size(); ++k) {
     medians[k] = median(contenders[k].milliseconds);
-    std::printf("  %-28s %8.3f ms\n", contenders[k].name, medians[k]);
+    std::printf("  %-42s %8.3f ms\n", contenders[k].name, medians[k]);
   }
   std::printf("Ratios:\n");
-  for (std::size_t a = 0; a < contenders.size(); ++a) {
-    for (std::size_t b = a + 1; b < contenders.size(); ++b) {
-      const std::string label = std::string(contenders[a].name) + " / " + contenders[b].name;
-      std::printf("  %-28s %8.2f\n", label.c_str(), medians[a] / medians[b]);
-    }
+  // The dialog's run against cat and the floor; the same rows from the
+  // command line, as a table and as CSV.
+  constexpr std::array<std::array<std::size_t, 2>, 5> pairs = {{{0, 1}, {0, 2}, {1, 2}, {3, 0}, {4, 3}}};
+  for (const auto& [a, b] : pairs) {
+    const std::string label = std::string(contenders[a].name) + " / " + contenders[b].name;
+    std::printf("  %-42s %8.2f\n", label.c_str(), medians[a] / medians[b]);
   }
   return 0;
 }
