@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,27 @@ CommandLine answer(CommandLine::Kind kind) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+constexpr OptionSpec options[] = {
+    {Option::format, "--format", true, "write the table as table, csv, tsv or json"},
+    {Option::exact, "--exact", false, "csv, tsv, json: the shortest digits of each single-precision value"},
+    {Option::help, "--help", false, "print the usage and exit"},
+    {Option::version, "--version", false, "print the version and exit"},
+};
+
+constexpr std::string_view formats[] = {"table", "csv", "tsv", "json"};
+static_assert(std::size(formats) == static_cast<std::size_t>(DataFormat::json) + 1, "a name for each format");
+
+const OptionSpec* option_named(std::string_view name) {
+  for (const OptionSpec& spec : options) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
 std::optional<DataFormat> format_named(std::string_view name) {
-  if (name == "table") return DataFormat::table;
-  if (name == "csv") return DataFormat::csv;
-  if (name == "tsv") return DataFormat::tsv;
-  if (name == "json") return DataFormat::json;
+  for (std::size_t k = 0; k < std::size(formats); ++k) {
+    if (formats[k] == name) return static_cast<DataFormat>(k);
+  }
   return std::nullopt;
 }
 
@@ -63,6 +80,10 @@ bool looks_like_a_number(std::string_view argument) {
 
 }  // namespace
 
+std::span<const OptionSpec> command_line_options() { return options; }
+
+std::span<const std::string_view> format_names() { return formats; }
+
 CommandLine parse_command_line(int argc, const char* const argv[]) {
   if (argc <= 1) return answer(CommandLine::Kind::dialog);
 
@@ -75,29 +96,30 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
       operands.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
-    } else if (argument == "--help") {
-      return answer(CommandLine::Kind::usage);
-    } else if (argument == "--version") {
-      return answer(CommandLine::Kind::version);
-    } else if (argument == "--exact") {
-      request.exact = true;
-    } else if (argument == "--format" || argument.starts_with("--format=")) {
-      std::string_view name;
-      if (argument == "--format") {
-        if (i + 1 >= argc) return bad("option '--format' requires an argument");
-        name = argv[++i];
-      } else {
-        name = argument.substr(std::string_view("--format=").size());
-      }
-      const std::optional<DataFormat> format = format_named(name);
-      if (!format) return bad("invalid format " + quoted(name) + " (choose table, csv, tsv or json)");
-      request.format = *format;
     } else if (argument.starts_with("--")) {
-      const std::string_view option = argument.substr(0, argument.find('='));
-      if (option == "--exact" || option == "--help" || option == "--version") {
-        return bad("option " + quoted(option) + " doesn't allow an argument");
+      const std::size_t equals = argument.find('=');
+      const std::string_view name = argument.substr(0, equals);
+      const OptionSpec* spec = option_named(name);
+      if (spec == nullptr) return bad("unrecognized option " + quoted(argument));
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        if (!spec->takes_value) return bad("option " + quoted(name) + " doesn't allow an argument");
+        value = argument.substr(equals + 1);
+      } else if (spec->takes_value) {
+        if (i + 1 >= argc) return bad("option " + quoted(name) + " requires an argument");
+        value = argv[++i];
       }
-      return bad("unrecognized option " + quoted(argument));
+      switch (spec->option) {
+        case Option::help: return answer(CommandLine::Kind::usage);
+        case Option::version: return answer(CommandLine::Kind::version);
+        case Option::exact: request.exact = true; break;
+        case Option::format: {
+          const std::optional<DataFormat> format = format_named(value);
+          if (!format) return bad("invalid format " + quoted(value) + " (choose table, csv, tsv or json)");
+          request.format = *format;
+          break;
+        }
+      }
     } else {
       return bad("invalid option -- " + quoted(argument.substr(1, 1)));
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -15,6 +17,23 @@ enum class DataFormat {
   tsv,    ///< tab-separated values with a header line
   json,   ///< one array with an object per row
 };
+
+/// The options of the command line.
+enum class Option { help, version, format, exact };
+
+/// One option as --help, the manual page and the shell completion list it.
+struct OptionSpec {
+  Option option;
+  std::string_view name;  ///< with its two dashes: "--format"
+  bool takes_value;       ///< "--format=VALUE" or "--format VALUE"; without, "=" is refused
+  std::string_view help;  ///< what it does, in one line
+};
+
+/// Every option of the command line, in the order of the usage line.
+std::span<const OptionSpec> command_line_options();
+
+/// The names that "--format" takes, in the order of DataFormat.
+std::span<const std::string_view> format_names();
 
 /// A table asked for on the command line.
 struct TableRequest {
