@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Install prefix for `make install` (CMake's default when empty).
 PREFIX ?=
 
-.PHONY: all build program run test test-plain test-sanitize test-tsan test-fuzz bench install clean
+.PHONY: all build program run test test-plain test-sanitize test-tsan test-fuzz bench deb install clean
 
 all: build
 
@@ -66,9 +66,18 @@ bench:
 	  --benchmark_report_aggregates_only=true
 	./$(BUILD)-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 
+# The Debian package: a Release build of the program alone in $(BUILD)-deb,
+# packed by CPack; prints the package's path, CPack's output only on failure.
+deb:
+	@./scripts/ensure-deb-tools.sh build
+	@cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVAPTAB_DEB=ON >/dev/null
+	@cmake --build $(BUILD)-deb -j $(JOBS) -- --no-print-directory >/dev/null
+	@cd $(BUILD)-deb && if ! log=$$(cpack -G DEB 2>&1); then echo "$$log" >&2; exit 1; fi; \
+	  echo "$$log" | sed -n 's|^CPack: - package: \(.*\) generated\.$$|\1|p'
+
 # DESTDIR=, from the command line or the environment, is honoured by CMake.
 install: program
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-deb

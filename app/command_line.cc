@@ -24,7 +24,14 @@ CommandLine answer(CommandLine::Kind kind) {
   return line;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended piece by piece: GCC 12 at -O3 takes "'" + std::string(text) for
+// an overlapping copy and warns.
+std::string quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 constexpr OptionSpec options[] = {
     {Option::format, "--format", true, "write the table as table, csv, tsv or json"},
