@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Install prefix for `make install` (CMake's default when empty).
 PREFIX ?=
 
-.PHONY: all build program run test test-plain test-sanitize test-tsan test-fuzz bench deb install clean
+.PHONY: all build program run test test-plain test-sanitize test-tsan test-fuzz test-deb bench deb install clean
 
 all: build
 
@@ -21,7 +21,7 @@ program:
 run: program
 	@./$(BUILD)/app/vaptab
 
-test: test-plain test-sanitize test-tsan test-fuzz
+test: test-plain test-sanitize test-tsan test-fuzz test-deb
 FUZZ_SECONDS ?= 60
 
 test-plain: build
@@ -54,6 +54,12 @@ test-fuzz:
 	  fi; \
 	  grep -E '^stat::number_of_executed_units' $(BUILD)-fuzz/$$target.log; \
 	done
+
+# Builds the Debian package under a strict umask, so that its modes cannot
+# come from the umask, and checks it against the program of $(BUILD).
+test-deb: build
+	./scripts/ensure-deb-tools.sh check
+	@deb=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && ./scripts/check-deb.sh "$$deb" $(BUILD)
 
 # Builds the benchmarks and runs them: the cost of one table row, then whole
 # runs of the longest complete table, BENCH_ROUNDS rounds of each contender.
