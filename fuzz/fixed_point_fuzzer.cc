@@ -1,5 +1,6 @@
 // Fixed-point editing of arbitrary single-precision bit patterns in each of
-// the program's five fields, against printf's exact conversion.
+// the program's five fields, and the same rounding without a width, against
+// printf's exact conversion.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +51,25 @@ std::string reference(float x, Field f) {
   return padded_right((negative ? "-" : "") + text, f.width);
 }
 
+// The value without a width: printf's digits (a "0" before the point
+// included), no minus sign on a rounded zero, subnormals like any value.
+std::string reference_decimal(float x, int decimals) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(x));
+  std::string text = buffer;
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+void expect(const std::string& got, const std::string& want, std::uint32_t bits, Field f) {
+  if (got == want) return;
+  std::fprintf(stderr, "bits %08x w %d d %d: got [%s] want [%s]\n", bits, f.width, f.decimals, got.c_str(),
+               want.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,13 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float x;
   std::memcpy(&x, &bits, 4);
   for (const Field& f : fields) {
-    const std::string got = textio::edit_fixed_point(x, f.width, f.decimals);
-    const std::string want = reference(x, f);
-    if (got != want) {
-      std::fprintf(stderr, "bits %08x w %d d %d: got [%s] want [%s]\n", bits, f.width, f.decimals, got.c_str(),
-                   want.c_str());
-      std::abort();
-    }
+    expect(textio::edit_fixed_point(x, f.width, f.decimals), reference(x, f), bits, f);
+    expect(textio::edit_decimal(x, f.decimals), reference_decimal(x, f.decimals), bits, {0, f.decimals});
   }
   return 0;
 }
