@@ -21,6 +21,32 @@ const char* conversion_target(const std::string& codeset) {
   return nullptr;
 }
 
+// The character set that a locale's name carries after its dot, before an
+// "@modifier" ("ja_JP.UTF-8", "C.utf8", "ja_JP.eucJP@x"), by the name the C
+// library would give it; "" for every other name.
+std::string codeset_in_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return {};
+  std::string_view named = name.substr(dot + 1);
+  named = named.substr(0, named.find('@'));
+  std::string plain;
+  for (const char c : named) {
+    if (c == '-' || c == '_') continue;
+    plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (plain == "utf8") return "UTF-8";
+  if (plain == "eucjp") return "EUC-JP";
+  return {};
+}
+
+// The locale's character set; for a locale that cannot be set (named but
+// never installed, as in many containers), the one its name carries.
+std::string user_codeset() {
+  std::string codeset = platform().locale_codeset();
+  if (codeset.empty()) codeset = codeset_in_name(platform().locale_variable());
+  return codeset;
+}
+
 void close_conversion() {
   if (conversion != no_conversion) ::iconv_close(conversion);
   conversion = no_conversion;
@@ -30,7 +56,7 @@ void close_conversion() {
 
 void follow_locale_charset() {
   close_conversion();
-  if (const char* target = conversion_target(platform().locale_codeset())) {
+  if (const char* target = conversion_target(user_codeset())) {
     conversion = ::iconv_open(target, "CP932");  // stays unconverted when refused
   }
 }

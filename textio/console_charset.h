@@ -12,7 +12,8 @@ namespace textio {
 /// user's locale. Only when standard output is a terminal and the locale's
 /// character set is UTF-8 or EUC-JP are the console's bytes converted to it
 /// from then on; a pipe, a redirected output and every other locale keep
-/// the bytes as they are.
+/// the bytes as they are. A locale that cannot be set counts by the
+/// character set its name ends in (".UTF-8", ".utf8", ".eucJP", ...).
 void choose_console_charset();
 
 /// From now on converts the console's bytes to the locale's character set

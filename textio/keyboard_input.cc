@@ -1,5 +1,6 @@
 #include "textio/keyboard_input.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -52,8 +53,10 @@ LineRead LineReader::next_line() {
       length += taken;
     }
     start_ += taken;
+    consumed_ += static_cast<long long>(taken);
     if (lf != nullptr) {
       ++start_;
+      ++consumed_;
       ended_by_lf = true;
       break;
     }
@@ -71,15 +74,23 @@ namespace {
 
 std::optional<LineReader> keyboard;
 
+// Where a seekable standard input goes on after the lines consumed so far:
+// set by the program's thread after every line, read by whichever thread
+// ends the run. -1 until then, and for a pipe or a terminal.
+std::atomic<long long> resume_offset{-1};
+long long offset_at_first_read = -1;
+
 // Settles the console and reads the next line; the end of the input and a
 // refused read end the run.
 std::string read_answer_line() {
   if (!keyboard) {
     const int fd = Platform::standard_input;
     keyboard.emplace(fd, platform().is_terminal(fd));
+    offset_at_first_read = platform().file_offset(fd);
   }
   settle_console_before_read();
   LineRead read = keyboard->next_line();
+  if (offset_at_first_read >= 0) resume_offset.store(offset_at_first_read + keyboard->consumed());
   if (read.outcome == LineRead::Outcome::line) return std::move(read.head);
   // A terminal that goes away ends the input (or refuses it) a moment
   // before its hang-up arrives: a failure of the console device.
@@ -108,6 +119,15 @@ void read_without_error_branch(int& target) {
 
 void read_line_with_no_items() { read_answer_line(); }
 
-void reset_keyboard_for_test() { keyboard.reset(); }
+void give_back_unread_input() {
+  const long long offset = resume_offset.load();
+  if (offset >= 0) platform().set_file_offset(Platform::standard_input, offset);
+}
+
+void reset_keyboard_for_test() {
+  keyboard.reset();
+  resume_offset.store(-1);
+  offset_at_first_read = -1;
+}
 
 }  // namespace textio

@@ -33,6 +33,10 @@ class LineReader {
   /// that is the single byte 0x1A), or a refused read.
   LineRead next_line();
 
+  /// Bytes of the lines returned so far, line ends included: where the
+  /// next line starts, counted from the first byte read.
+  long long consumed() const { return consumed_; }
+
  private:
   static constexpr std::size_t kept = 4;  // what the integer field looks at
   bool fill();
@@ -44,6 +48,7 @@ class LineReader {
   std::size_t end_ = 0;
   bool ended_ = false;
   int error_ = 0;
+  long long consumed_ = 0;
 };
 
 /// Status of a read with an error branch whose field was not an integer.
@@ -61,6 +66,12 @@ void read_without_error_branch(int& target);
 
 /// Reads one line and ignores it; the end of input ends the run with 24.
 void read_line_with_no_items();
+
+/// When standard input can seek (a file), puts its offset back to just past
+/// the last line the run consumed, so that the next program reading the
+/// same file starts there, as utilities that stop early do. Called by every
+/// ending, on either thread; nothing happens for a pipe or a terminal.
+void give_back_unread_input();
 
 /// Forgets the keyboard connection and its unread bytes (tests only).
 void reset_keyboard_for_test();

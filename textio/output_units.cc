@@ -106,7 +106,11 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
   const std::string relative(name);
   const std::string directory = platform().current_directory();
   std::string path = directory.empty() ? relative : directory + "/" + relative;
-  OpenResult opened = platform().open_read_write_create(relative);
+  // A FIFO or a device is opened for writing only, so that the program is
+  // not a reader of its own FIFO (which would swallow the table); a FIFO is
+  // waited for until it has a reader, as the printer is.
+  OpenResult opened = platform().names_special_file(relative) ? platform().open_device_write_only(relative)
+                                                              : platform().open_read_write_create(relative);
   if (opened.fd < 0 && refused_for_access(opened.error)) {
     opened = platform().open_read_only(relative);
     if (opened.fd < 0) return UnitFailure{FailureNumber::access_denied, unit.number(), path};
@@ -118,6 +122,10 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
   // it is written.
   unit.regular_file_ = platform().is_regular_file(opened.fd);
   unit.cut_pending_ = unit.regular_file_;
+  // Runs side by side in one directory take turns, so that the file is the
+  // whole table of one of them; a file system without locks goes on
+  // without.
+  if (unit.regular_file_ && !unit.read_only_) platform().lock_exclusively(opened.fd);
   attach(unit, std::move(path), opened.fd, true, file_state);
   return std::nullopt;
 }
@@ -131,6 +139,8 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
   int error = 0;
   {
     StatementLock lock(state);
+    const LineSpacing spacing_before = state;
+    Unit* const writer_before = state.last_writer;
     std::string bytes;
     if (unit.mode() == UnitMode::stream) {
       bytes = record;  // ASCII data with its own line ends: nothing to frame or convert
@@ -146,10 +156,13 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
     const std::string_view shown = converted_for_console ? console_bytes(bytes, converted) : std::string_view(bytes);
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
-    if (error != 0 && outcome.written > 0 && unit.regular_file_) {
-      // The file keeps whole records only. The report of the refusal
-      // follows; a failure to cut back has nothing to add to it.
-      platform().cut_back(unit.fd_, outcome.written);
+    if (error != 0 && outcome.written > 0 && unit.regular_file_ &&
+        platform().cut_back(unit.fd_, outcome.written) == 0) {
+      // The file keeps whole records only, and the torn record's spacing
+      // goes with it: no line feed is owed for it at close. The report of
+      // the refusal follows; a failure to cut back has nothing to add.
+      static_cast<LineSpacing&>(state) = spacing_before;
+      state.last_writer = writer_before;
     }
     if (error == 0 && unit.cut_pending_) {
       unit.cut_pending_ = false;

@@ -67,16 +67,28 @@ class Platform {
   /// empty string when the locale cannot be set. The program's own locale
   /// stays "C".
   virtual std::string locale_codeset() = 0;
+  /// The locale's name as the user set it: the value of the first of
+  /// LC_ALL, LC_CTYPE and LANG that is set and not empty, or "".
+  virtual std::string locale_variable() = 0;
 
   /// Opens a disk file for reading and writing, creating it when missing.
   /// A relative path is taken from the current directory.
   virtual OpenResult open_read_write_create(const std::string& path) = 0;
-  /// Opens an existing disk file for reading only.
+  /// Opens an existing disk file for reading only, without waiting (a FIFO
+  /// opens at once, writer or not).
   virtual OpenResult open_read_only(const std::string& path) = 0;
+  /// True when `path` names an existing file, links followed, that is not a
+  /// regular file: a FIFO, a device, a socket.
+  virtual bool names_special_file(const std::string& path) = 0;
   /// True when the descriptor is a regular file (not a FIFO, device, ...).
   virtual bool is_regular_file(int fd) = 0;
-  /// Opens an existing device for writing only; never creates it.
+  /// Opens an existing device or FIFO for writing only; never creates it.
+  /// A FIFO is waited for until it has a reader.
   virtual OpenResult open_device_write_only(const std::string& path) = 0;
+  /// Waits for an exclusive advisory lock on the whole file, held until
+  /// the descriptor is closed; returns 0, or the errno value of a file
+  /// system that keeps no locks.
+  virtual int lock_exclusively(int fd) = 0;
   /// Cuts the file at its current position; returns 0 or an errno value.
   virtual int truncate_at_position(int fd) = 0;
   /// Cuts the last `bytes` bytes before the current position off the file
@@ -84,6 +96,11 @@ class Platform {
   virtual int cut_back(int fd, std::size_t bytes) = 0;
   /// Closes a descriptor; returns 0 or an errno value.
   virtual int close(int fd) = 0;
+  /// The descriptor's file offset, or -1 when it cannot seek (a pipe, a
+  /// terminal).
+  virtual long long file_offset(int fd) = 0;
+  /// Moves the descriptor's file offset to `offset`; returns 0 or an errno.
+  virtual int set_file_offset(int fd, long long offset) = 0;
 
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;
@@ -96,12 +113,17 @@ class Platform {
   /// symbols; none when no frame holds `caller`.
   virtual std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller) = 0;
 
-  /// Prepares the process, first thing in main: puts /dev/null on each
-  /// closed standard descriptor (which still reads and writes as closed),
+  /// Prepares the process, first thing in main: puts /dev/null (or, without
+  /// one, another descriptor that needs no file) on each closed standard
+  /// descriptor (which still reads and writes as closed),
   /// ignores SIGPIPE and SIGXFSZ so that such writes fail instead, and
   /// blocks in every thread created afterwards each console control signal
   /// that the process did not inherit as ignored.
   virtual void prepare_process() = 0;
+  /// Creates what waiting for a control event needs, before the
+  /// control-event thread starts; false when the system cannot give it
+  /// (no descriptor left), and the events then cannot be waited for.
+  virtual bool prepare_control_events() = 0;
   /// Blocks the calling thread until a console control event has arrived;
   /// an event whose signal was ignored at start never does. The event is
   /// left pending (control_event_pending() stays true) until it is taken.

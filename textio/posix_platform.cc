@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -161,16 +163,43 @@ class PosixPlatform final : public Platform {
     return codeset;
   }
 
+  std::string locale_variable() override {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = ::getenv(name);
+      if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+  }
+
   OpenResult open_read_write_create(const std::string& path) override {
     return opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   }
 
+  // Without waiting: a FIFO would otherwise wait for a writer that never
+  // comes, and the descriptor is never read.
   OpenResult open_read_only(const std::string& path) override {
-    return opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    return opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   }
 
+  bool names_special_file(const std::string& path) override {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+  }
+
+  // A FIFO is waited for until it has a reader (the open retries after a
+  // signal that the control-event thread does not take).
   OpenResult open_device_write_only(const std::string& path) override {
-    return opened(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    for (;;) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0 || errno != EINTR) return opened(fd);
+    }
+  }
+
+  int lock_exclusively(int fd) override {
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
   }
 
   bool is_regular_file(int fd) override {
@@ -194,6 +223,17 @@ class PosixPlatform final : public Platform {
   }
 
   int close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
+
+  long long file_offset(int fd) override {
+    if (closed_at_start(fd)) return -1;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset < 0 ? -1 : static_cast<long long>(offset);
+  }
+
+  int set_file_offset(int fd, long long offset) override {
+    if (closed_at_start(fd)) return EBADF;
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+  }
 
   std::string current_directory() override {
     std::string path(PATH_MAX, '\0');
@@ -241,30 +281,28 @@ class PosixPlatform final : public Platform {
     ::pthread_sigmask(SIG_BLOCK, &awaited_, nullptr);
   }
 
+  // The descriptor is made at start, so that the table file cannot take
+  // the last one first and the thread never starts without it.
+  bool prepare_control_events() override {
+    if (!awaits_any_signal()) return true;  // nothing to wait for: the thread parks
+    event_fd_ = opened(::signalfd(-1, &awaited_, SFD_CLOEXEC)).fd;
+    return event_fd_ >= 0;
+  }
+
   void wait_for_control_event() override {
-    bool any = false;
-    for (int signal_number : control_signal_numbers) any = any || sigismember(&awaited_, signal_number) == 1;
-    if (!any) park_forever();
+    if (!awaits_any_signal() || event_fd_ < 0) park_forever();
     // The signal is waited for without being taken, so that it stays
     // pending, for the program's thread to see, until take_control_event.
-    if (event_fd_ < 0) event_fd_ = ::signalfd(-1, &awaited_, SFD_CLOEXEC);
-    if (event_fd_ < 0) return;  // no descriptor left: taking it waits instead
     pollfd ready{event_fd_, POLLIN, 0};
-    while (::poll(&ready, 1, -1) <= 0) {
+    while (::poll(&ready, 1, -1) <= 0 || (ready.revents & POLLIN) == 0) {
     }
   }
 
   ControlEvent take_control_event() override {
     for (;;) {
-      int signal_number = 0;
-      if (event_fd_ >= 0) {
-        signalfd_siginfo taken{};
-        if (::read(event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
-        signal_number = static_cast<int>(taken.ssi_signo);
-      } else if (::sigwait(&awaited_, &signal_number) != 0) {
-        continue;
-      }
-      switch (signal_number) {
+      signalfd_siginfo taken{};
+      if (::read(event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
+      switch (static_cast<int>(taken.ssi_signo)) {
         case SIGINT: return ControlEvent::interrupt;
         case SIGQUIT: return ControlEvent::break_key;
         case SIGHUP: return ControlEvent::close_window;
@@ -309,22 +347,41 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void exit_process(std::uint32_t status) override { ::_exit(static_cast<int>(status)); }
 
  private:
-  static OpenResult opened(int fd) { return fd >= 0 ? OpenResult{fd, 0} : OpenResult{-1, errno}; }
+  // Every descriptor the program opens lies above the standard ones, even
+  // when one of those could not be filled at start: a file must never
+  // become the standard error that reports go to.
+  static OpenResult opened(int fd) {
+    if (fd < 0) return {-1, errno};
+    if (fd > standard_error) return {fd, 0};
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, standard_error + 1);
+    const int error = errno;
+    ::close(fd);
+    return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, error};
+  }
+
+  bool awaits_any_signal() const {
+    for (int signal_number : control_signal_numbers) {
+      if (sigismember(&awaited_, signal_number) == 1) return true;
+    }
+    return false;
+  }
 
   // A standard descriptor that the process was started without would be
   // taken by the next file opened (the table file would then receive the
-  // failure reports). Each is given /dev/null, and is still treated as
-  // closed.
+  // failure reports). Each is given /dev/null, or where there is none (a
+  // container without devices) an event counter, which needs no file; it
+  // is still treated as closed.
   void fill_closed_standard_descriptors() {
     for (int fd = standard_input; fd <= standard_error; ++fd) {
       if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-      const int null_fd = ::open("/dev/null", O_RDWR | O_NOCTTY);
-      if (null_fd < 0) continue;
+      closed_at_start_[fd] = true;
+      int null_fd = ::open("/dev/null", O_RDWR | O_NOCTTY);
+      if (null_fd < 0) null_fd = ::eventfd(0, 0);
+      if (null_fd < 0) continue;  // left empty: what the program opens goes above it
       if (null_fd != fd) {
         ::dup2(null_fd, fd);
         ::close(null_fd);
       }
-      closed_at_start_[fd] = true;
     }
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "textio/failure_report.h"
+#include "textio/keyboard_input.h"
 #include "textio/output_statements.h"
 #include "textio/output_units.h"
 
@@ -44,6 +45,7 @@ bool control_event_under_way() {
 }
 
 [[noreturn]] void end_process(std::uint32_t status) {
+  give_back_unread_input();
   platform().exit_process(status);
   std::abort();  // a platform's exit does not return
 }
@@ -238,9 +240,12 @@ void reset_ending_for_test() {
 void install_run_endings() { install_unit_failure_ending(end_on_unit_failure); }
 
 void install_control_event_handler() {
-  // Without a thread to take them, the control signals keep their default
-  // actions: they end the process at once, without a report.
-  if (!platform().start_thread(control_event_thread)) platform().release_control_signals();
+  // Without a thread to take them, or without what the thread waits on,
+  // the control signals keep their default actions: they end the process
+  // at once, without a report.
+  if (!platform().prepare_control_events() || !platform().start_thread(control_event_thread)) {
+    platform().release_control_signals();
+  }
 }
 
 }  // namespace textio

@@ -85,8 +85,9 @@ void reset_ending_for_test();
 void install_run_endings();
 
 /// Starts the control-event thread for the whole run. Call once from main,
-/// after Platform::prepare_process. When no thread can be started, the
-/// control signals are unblocked and keep their default actions.
+/// after Platform::prepare_process. When no thread can be started, or
+/// the events cannot be waited for, the control signals are unblocked and
+/// keep their default actions.
 void install_control_event_handler();
 
 }  // namespace textio

@@ -80,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(utf8_locale, LocaleCase{"lc_ctype_c_utf8", {"LC_CTYPE=C.UTF-8"}, true},
                     LocaleCase{"lc_all_c_utf8_over_lang_c", {"LANG=C", "LC_ALL=C.UTF-8"}, true},
                     LocaleCase{"lc_all_c_over_lang_c_utf8", {"LANG=C.UTF-8", "LC_ALL=C"}, false}, c_locale,
-                    LocaleCase{"a_locale_that_does_not_exist", {"LC_ALL=xx_XX.UTF-8"}, false}),
+                    // A locale that was never installed counts by the
+                    // character set its name ends in.
+                    LocaleCase{"an_uninstalled_utf8_locale", {"LC_ALL=xx_XX.UTF-8"}, true},
+                    LocaleCase{"an_uninstalled_utf8_locale_by_lang", {"LANG=xx_YY.utf8@euro"}, true},
+                    LocaleCase{"an_uninstalled_latin_locale", {"LANG=xx_YY.ISO-8859-1"}, false},
+                    LocaleCase{"an_uninstalled_locale_without_a_character_set", {"LANG=xx_YY"}, false},
+                    LocaleCase{"the_c_locale_over_an_uninstalled_one", {"LANG=xx_YY.UTF-8", "LC_ALL=C"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TerminalRun {

@@ -4,8 +4,10 @@
 // everything the run left behind.
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +70,26 @@ class FakePlatform : public textio::Platform {
   bool terminal_gone = false;
   bool terminal_hung_up(int fd) override { return terminal_gone && fd <= standard_output; }
   std::string locale_codeset() override { return codeset; }
+  std::string locale_name;  ///< the locale variable as set (LC_ALL, LC_CTYPE, LANG)
+  std::string locale_variable() override { return locale_name; }
+  std::set<std::string> special_files;  ///< paths that name a FIFO or a device
+  bool names_special_file(const std::string& path) override { return special_files.count(path) != 0; }
+  std::vector<int> locked;  ///< descriptors locked, in order
+  int lock_error = 0;       ///< errno of every lock (0: it is taken)
+  int lock_exclusively(int fd) override {
+    locked.push_back(fd);
+    return lock_error;
+  }
+  bool input_seekable = false;                ///< standard input is a file
+  std::optional<long long> input_offset_set;  ///< where the program put it back
+  long long file_offset(int fd) override {
+    return fd == standard_input && input_seekable ? static_cast<long long>(input_position_) : -1;
+  }
+  int set_file_offset(int fd, long long offset) override {
+    if (fd != standard_input || !input_seekable) return ESPIPE;
+    input_offset_set = offset;
+    return 0;
+  }
   textio::OpenResult open_read_write_create(const std::string& path) override;
   textio::OpenResult open_read_only(const std::string& path) override;
   textio::OpenResult open_device_write_only(const std::string& path) override;
@@ -79,6 +101,8 @@ class FakePlatform : public textio::Platform {
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}
+  bool control_events_unavailable = false;  ///< no descriptor for the control events
+  bool prepare_control_events() override { return !control_events_unavailable; }
   void wait_for_control_event() override {}
   textio::ControlEvent take_control_event() override { return next_event; }
   /// A control event has arrived and waits for the control-event thread;

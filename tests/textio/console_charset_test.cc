@@ -60,6 +60,7 @@ struct CharsetCase {
   bool output_is_terminal;
   const char* codeset;
   const Spelling* shown_as;
+  const char* locale_name = "";  // LC_ALL, LC_CTYPE or LANG as set
 };
 void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
@@ -69,6 +70,7 @@ TEST_P(ConsoleCharsetTable, ConvertsOnlyForAUtf8OrEucJpTerminal) {
   const CharsetCase& c = GetParam();
   run.platform().output_is_terminal = c.output_is_terminal;
   run.platform().codeset = c.codeset;
+  run.platform().locale_name = c.locale_name;
   choose_console_charset();
   write_three_records();
   EXPECT_EQ(run.platform().output, console_bytes_of_three_records(*c.shown_as));
@@ -82,7 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"c_locale_terminal", true, "ANSI_X3.4-1968", &sjis},
                       CharsetCase{"latin1_terminal", true, "ISO-8859-1", &sjis},
                       CharsetCase{"shift_jis_terminal", true, "SHIFT_JIS", &sjis},
-                      CharsetCase{"locale_that_cannot_be_set", true, "", &sjis}),
+                      CharsetCase{"locale_that_cannot_be_set", true, "", &sjis},
+                      // A locale that cannot be set counts by the character
+                      // set its name ends in, in any spelling and case.
+                      CharsetCase{"uninstalled_utf8", true, "", &utf8, "en_US.UTF-8"},
+                      CharsetCase{"uninstalled_utf8_lower_case", true, "", &utf8, "de_DE.utf8"},
+                      CharsetCase{"uninstalled_utf8_with_a_modifier", true, "", &utf8, "de_DE.Utf-8@euro"},
+                      CharsetCase{"uninstalled_euc_jp", true, "", &euc_jp, "ja_JP.eucJP"},
+                      CharsetCase{"uninstalled_euc_jp_spelt_out", true, "", &euc_jp, "ja_JP.EUC-JP@x"},
+                      CharsetCase{"uninstalled_latin1", true, "", &sjis, "en_US.ISO-8859-1"},
+                      CharsetCase{"uninstalled_without_a_character_set", true, "", &sjis, "en_US"},
+                      CharsetCase{"uninstalled_utf8_on_a_pipe", false, "", &sjis, "en_US.UTF-8"},
+                      CharsetCase{"an_installed_locale_is_not_overruled", true, "ISO-8859-1", &sjis, "xx.UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleCharset, TheFileThePrinterAndTheReportKeepTheirBytesBesideAConvertedConsole) {

@@ -1,0 +1,335 @@
+// The built program where what it needs is scarce or shared: no /dev/null,
+// few descriptors, a FIFO as the table file, a file-size limit inside the
+// first record, runs side by side in one directory, and one answers file
+// read by two runs in turn.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using testing_support::ChildOptions;
+using testing_support::ChildResult;
+using testing_support::TemporaryDirectory;
+using vaptab_test::answers;
+using vaptab_test::table_file_name;
+using vaptab_test::VaptabRun;
+namespace report = vaptab_test::report;
+
+// ThreadSanitizer's customary second at exit is not waited for.
+void without_sanitizer_delay(ChildOptions& options) {
+  const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
+  options.extra_environment.push_back("TSAN_OPTIONS=" +
+                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
+                                      ":atexit_sleep_ms=0");
+}
+
+// Runs a shell script in `directory` with $VAPTAB naming the program, as a
+// user's shell would create the condition.
+ChildResult run_script(const std::string& script, const std::string& directory, ChildOptions options = {}) {
+  options.directory = directory;
+  options.extra_environment.push_back(std::string("VAPTAB=") + VAPTAB_BINARY);
+  without_sanitizer_delay(options);
+  return testing_support::run_child("/bin/sh", {"-c", script}, options);
+}
+
+// The table file and console of an ordinary run with these answers.
+VaptabRun ordinary(const std::string& answer_lines) {
+  const VaptabRun run = vaptab_test::run_vaptab(answer_lines);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  return run;
+}
+
+constexpr bool under_a_sanitizer =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
+// ---------------------------------------------------------------------------
+// Without /dev/null, a closed standard error is still taken by no file: the
+// report of the end of input goes nowhere, not into the table file.
+
+TEST(NoDevNull, AClosedStandardErrorIsTakenByNoFile) {
+  TemporaryDirectory directory;
+  if (run_script("unshare -m true", directory.path()).exit_status != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  const ChildResult run = run_script(
+      "unshare -m sh -c 'mount -t tmpfs none /dev && test ! -e /dev/null && "
+      "printf \"0\\n100\\n4\\n1\\n\" | \"$VAPTAB\" >dialog.txt 2>&-; echo $? >status'",
+      directory.path());
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(testing_support::read_file(directory.file("status")), "24\n");
+  EXPECT_EQ(testing_support::read_file(directory.file(table_file_name)), "") << "the report went into the file";
+  const std::string dialog = vaptab_test::console::whole_dialog();
+  EXPECT_EQ(testing_support::read_file(directory.file("dialog.txt")), dialog)
+      << "the dialog up to the ready pause, whose read met the end";
+}
+
+// ---------------------------------------------------------------------------
+// With a descriptor limit that leaves none for the control events, the run
+// goes on without them; the file then cannot be opened either, the same way
+// on every run, and nothing waits for an event that never came. At a limit
+// of 3 the program can start only with standard error closed, which lends
+// the loader a descriptor.
+
+struct NofileCase {
+  const char* name;
+  int limit;
+  std::string input;
+  bool errors_closed;
+  int status;  // 24: the end of input; 30: the file could not be opened
+};
+void PrintTo(const NofileCase& c, std::ostream* os) { *os << c.name; }
+
+class FewDescriptors : public testing::TestWithParam<NofileCase> {};
+
+TEST_P(FewDescriptors, EndTwentyRunsAlikeWithoutAHang) {
+  const NofileCase& c = GetParam();
+  if (under_a_sanitizer) GTEST_SKIP() << "the sanitizer's run-time needs descriptors of its own";
+  TemporaryDirectory directory;
+  for (int run_number = 0; run_number < 20; ++run_number) {
+    SCOPED_TRACE(run_number);
+    ChildOptions options;
+    options.input = c.input;
+    options.extra_environment = {"VAPTAB_LIMIT=" + std::to_string(c.limit)};
+    // Descriptors that the test's own parents left open are closed first.
+    const ChildResult run = run_script(std::string("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ") +
+                                           "exec timeout -s KILL 10 prlimit --nofile=$VAPTAB_LIMIT \"$VAPTAB\"" +
+                                           " >/dev/null" + (c.errors_closed ? " 2>&-" : ""),
+                                       directory.path(), options);
+    ASSERT_EQ(run.exit_status, c.status) << run.errors;
+    VaptabRun lines;
+    lines.errors = run.errors;
+    // Too many open files is named by the report itself: no system text.
+    const std::string report_line =
+        c.status == 24 ? "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"
+                       : "vaptab: severe (30): open failure, unit 6, file " + directory.file(table_file_name) + "\r\n";
+    EXPECT_EQ(lines.report_lines(), c.errors_closed ? "" : report_line);
+    EXPECT_EQ(testing_support::read_file(directory.file(table_file_name)), std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
+                         testing::Values(NofileCase{"end_of_input_at_3", 3, "", true, 24},
+                                         NofileCase{"no_file_at_3", 3, answers(0, 100, 1), true, 30},
+                                         NofileCase{"end_of_input_at_4", 4, "", false, 24},
+                                         NofileCase{"no_file_at_4", 4, answers(0, 100, 1), false, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A FIFO as the table file is written only, and waited for until it has a
+// reader; a reader that leaves is a refused write.
+
+// Reads the FIFO at `path` on a thread of its own, from the moment it is
+// started, up to `limit` bytes (all when 0); `received` holds them.
+class FifoReader {
+ public:
+  FifoReader(std::string path, std::size_t limit, int delay_milliseconds)
+      : thread_([this, path, limit, delay_milliseconds] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(delay_milliseconds));
+          const int fd = ::open(path.c_str(), O_RDONLY);
+          if (fd < 0) return;
+          char buffer[4096];
+          for (ssize_t n; (limit == 0 || received.size() < limit) &&
+                          (n = ::read(fd, buffer, limit == 0 ? sizeof buffer : limit - received.size())) > 0;) {
+            received.append(buffer, static_cast<std::size_t>(n));
+          }
+          ::close(fd);
+        }) {}
+  ~FifoReader() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string received;
+
+ private:
+  std::thread thread_;
+};
+
+TEST(FifoAsTheFile, ALateReaderGetsTheWholeTable) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  FifoReader reader(path, 0, 300);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  reader.join();
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(reader.received, ordinary(answers(0, 100, 1)).table_file);
+}
+
+TEST(FifoAsTheFile, AReaderThatLeavesEndsTheRunWith38And28) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  // A small pipe, opened before the program: the long table cannot all be
+  // in it when the reader leaves after 10 bytes.
+  const int early = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(early, 0);
+  ASSERT_GE(::fcntl(early, F_SETPIPE_SZ, 4096), 0);
+  std::thread reader([early] {
+    std::string got;
+    char buffer[10];
+    while (got.size() < 10) {
+      const ssize_t n = ::read(early, buffer, 10 - got.size());
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(early);
+  });
+  ChildOptions options;
+  options.input = answers(0, vaptab_test::long_table_last, 1);
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  reader.join();
+  EXPECT_EQ(run.exit_status, 28);
+  EXPECT_EQ(run.report_lines(), report::write_error(EPIPE, 6, path) + report::close_error(6, path));
+}
+
+TEST(FifoAsTheFile, WithoutAReaderCtrlCEndsTheWait) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < up_to_the_answer.size()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the open
+    ::kill(pid, SIGINT);
+    return true;
+  };
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(run.errors, "vaptab: error (200): program aborting due to control-C event\r\n");
+  EXPECT_EQ(run.console, up_to_the_answer) << "the ready pause came before a reader";
+}
+
+TEST(FifoAsTheFile, ReadOnlyEndsAtOnceWith47) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  options.as_nobody = true;
+  const auto start = std::chrono::steady_clock::now();
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(run.exit_status, 47);
+  EXPECT_EQ(run.report(), "vaptab: severe (47): write to READONLY file, unit 6, file " + path + "\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// A file-size limit inside the page title: the torn title is cut back with
+// its spacing, so no line feed is owed for it and the old file is left
+// empty.
+
+class LimitInsideTheTitle : public testing::TestWithParam<unsigned long> {};
+
+TEST_P(LimitInsideTheTitle, LeavesTheFileEmptyAndEndsWith38) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  testing_support::write_file(path, std::string(500, 'x') + "\r\n");
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  options.file_size_limit = GetParam();
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  EXPECT_EQ(run.exit_status, 38);
+  EXPECT_EQ(run.report_lines(), report::write_error(EFBIG, 6, path));
+  EXPECT_EQ(run.table_file, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LimitInsideTheTitle, testing::Values(1ul, 20ul, 41ul));
+
+// ---------------------------------------------------------------------------
+// Runs side by side in one directory take turns with the file: it is always
+// the whole table of one of them.
+
+TEST(SideBySide, SixRunsLeaveTheWholeTableOfOne) {
+  constexpr int runs = 6;
+  std::vector<std::string> run_answers;
+  std::set<std::string> tables;
+  for (int k = 0; k < runs; ++k) {
+    run_answers.push_back(answers(10 * k, 300 + 10 * k, 1));
+    tables.insert(*ordinary(run_answers.back()).table_file);
+  }
+  ASSERT_EQ(tables.size(), static_cast<std::size_t>(runs));
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TemporaryDirectory directory;
+    std::vector<int> statuses(runs, -1);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < runs; ++k) {
+      threads.emplace_back([&, k] {
+        ChildOptions options;
+        options.input = run_answers[static_cast<std::size_t>(k)];
+        statuses[static_cast<std::size_t>(k)] = vaptab_test::run_vaptab_at(directory.path(), options).exit_status;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int status : statuses) EXPECT_EQ(status, 0);
+    const std::optional<std::string> file = testing_support::read_file(directory.file(table_file_name));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->find('\0'), std::string::npos);
+    EXPECT_EQ(tables.count(*file), 1u) << "the file is no run's whole table";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Two runs read one answers file in turn: each leaves the other's lines.
+
+struct SharedInputCase {
+  const char* name;
+  std::string first_answers;
+  int first_status;
+};
+void PrintTo(const SharedInputCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedAnswersFile : public testing::TestWithParam<SharedInputCase> {};
+
+TEST_P(SharedAnswersFile, EachRunTakesOnlyItsOwnLines) {
+  const SharedInputCase& c = GetParam();
+  const std::string second_answers = answers(200, 300, 3);
+  TemporaryDirectory directory;
+  testing_support::write_file(directory.file("answers.txt"), c.first_answers + second_answers);
+  const ChildResult shell = run_script(
+      "{ \"$VAPTAB\" >a.txt 2>a.err; echo $? >a.status; \"$VAPTAB\" >b.txt; echo $? >b.status; } <answers.txt",
+      directory.path());
+  ASSERT_EQ(shell.exit_status, 0) << shell.errors;
+  EXPECT_EQ(testing_support::read_file(directory.file("a.status")), std::to_string(c.first_status) + "\n");
+  EXPECT_EQ(testing_support::read_file(directory.file("b.status")), "0\n") << shell.errors;
+  EXPECT_EQ(testing_support::read_file(directory.file("b.txt")), ordinary(second_answers).console);
+  if (c.first_status == 0) {
+    EXPECT_EQ(testing_support::read_file(directory.file(table_file_name)), ordinary(c.first_answers).table_file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SharedAnswersFile,
+    testing::Values(SharedInputCase{"both_complete", answers(0, 100, 1), 0},
+                    // Letters at the destination end the first run (64)
+                    // right after its fourth line.
+                    SharedInputCase{"the_first_fails", "0\n100\n4\nx\n", 64},
+                    // A first temperature asked again takes one more line.
+                    SharedInputCase{"the_first_asks_again", "abc\n" + answers(0, 100, 1), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
