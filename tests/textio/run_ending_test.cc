@@ -213,12 +213,20 @@ TEST(ControlEventEnding, AConsoleThatFailsAtCloseLeavesTheEventsEnding) {
   EXPECT_EQ(run.platform().errors, "vaptab: error (200): program aborting due to window-CLOSE event\r\n");
 }
 
+// Without a thread, or without the descriptor the thread would wait on,
+// the run goes on and the signals keep their default actions; no thread
+// is left waiting for an event that cannot arrive.
 TEST(ControlEventEnding, WithoutAThreadTheSignalsKeepTheirDefaultActions) {
-  FakeRun run;
-  run.platform().thread_start_fails = true;
-  const auto status = run.run([] { install_control_event_handler(); });
-  EXPECT_FALSE(status);  // the run goes on
-  EXPECT_TRUE(run.platform().control_signals_released);
+  for (const bool no_descriptor : {false, true}) {
+    SCOPED_TRACE(no_descriptor ? "no descriptor" : "no thread");
+    FakeRun run;
+    run.platform().thread_start_fails = !no_descriptor;
+    run.platform().control_events_unavailable = no_descriptor;
+    const auto status = run.run([] { install_control_event_handler(); });
+    EXPECT_FALSE(status);  // the run goes on
+    EXPECT_TRUE(run.platform().control_signals_released);
+    EXPECT_EQ(run.platform().started_thread, nullptr);
+  }
 }
 
 }  // namespace
