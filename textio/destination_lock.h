@@ -11,15 +11,19 @@ namespace textio {
 class DestinationLock {
  public:
   /// Takes the lock if it is free; false when another holds it.
+  /// Thread: the control-event thread, closing the destination.
   bool try_take();
   /// Takes the lock, waiting in steps of the platform's sleep for at most
   /// `milliseconds`; false when it stayed held all that time.
+  /// Thread: the control-event thread, closing the destination.
   bool take_within(int milliseconds);
   /// Takes the lock for a statement of the program's thread. Only the
   /// ending holds it otherwise, and never gives it back: the thread then
   /// waits for the process to end.
+  /// Thread: the program's thread, for one statement.
   void take();
   /// Gives the lock back.
+  /// Thread: the program's thread, after its statement.
   void release();
 
  private:

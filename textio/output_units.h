@@ -1,6 +1,8 @@
 // The units the program writes to and the line state of each destination.
 // Connecting, writing a record, settling before a read and closing return
 // a failure value instead of ending the run: the statements decide that.
+// The program's thread makes every statement; the control-event thread only
+// closes destinations at the end, each with its lock taken.
 #pragma once
 
 #include <atomic>
@@ -73,6 +75,7 @@ class Unit {
 };
 
 /// Unit 0, the console unit.
+/// Thread: either; the units live for the whole process.
 Unit& console_unit();
 /// Unit 6, the result unit.
 Unit& result_unit();
@@ -97,6 +100,7 @@ namespace unit_table {
 /// directory: 9, 29, 30, 42 or 43 when the system refuses. `stream` makes
 /// the unit write its records as they are for this connection; the console's
 /// line state is then neither read nor changed by them.
+/// Thread: the program's thread only.
 std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream = false);
 
 /// Frames one record and writes it, under the destination's lock. `prompt`
@@ -104,21 +108,25 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool strea
 /// 38 (a regular file is first cut back to its last whole record), a first
 /// record on a file that could only be opened for reading 47. Once records
 /// are stopped the calling thread waits for the end of the run instead.
+/// Thread: the program's thread only; takes the destination's lock.
 std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt);
 
 /// Settles the console's line state before a line is read from the
 /// keyboard: writes an owed LF (38 when refused), and closes an open prompt.
+/// Thread: the program's thread only; takes the console's lock.
 std::optional<UnitFailure> settle_console();
 
 /// Closes one unit at the end of the run: writes the LF its destination
 /// still owes, detaches it and closes a file or printer. A failure is 28.
 /// Takes no lock: the caller has the destination to itself.
+/// Thread: the thread that ends the run, with the destination to itself.
 std::optional<UnitFailure> close(Unit& unit);
 
 }  // namespace unit_table
 
 /// From the control-event thread, before it reports the event: the
 /// program's thread starts no record after this, on any destination.
+/// Thread: the control-event thread only.
 void stop_starting_records();
 
 /// Detaches every unit and forgets all line state (tests only).

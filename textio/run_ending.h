@@ -2,6 +2,11 @@
 // failure, a failing math function and a console control event. Each writes
 // its report (if any) to the standard error stream, closes every unit and
 // ends the process with its own exit status.
+//
+// Concurrency: the program's thread runs every ending but a control
+// event's, which runs on the control-event thread. The first thread to
+// claim the ending ends the run; any other that tries parks until the
+// process ends. Each function says which thread may call it.
 #pragma once
 
 #include <cstdint>
@@ -34,38 +39,45 @@ enum ExitStatus : std::uint32_t {
 inline constexpr std::string_view diagnostic_prefix = "vaptab";
 
 /// Normal end: closes all units and ends with status 0.
+/// Thread: the program's thread only.
 [[noreturn]] void stop_run();
 
 /// A statement without error branch failed on the given unit. `os_error`
 /// is the errno value behind the failure, or 0 when there is none; when set,
 /// the system's text for it is written on a line before the report.
 /// Ends with the failure's 32-bit code as exit status.
+/// Thread: the program's thread only.
 [[noreturn]] void end_with_io_failure(FailureNumber number, int unit_number,
                                       std::string_view unit_name, int os_error = 0);
 
 /// A bad command line: writes "<prefix>: <problem>" and a line that points
 /// to --help on standard error, each ended by LF, and ends with 125.
+/// Thread: the program's thread only.
 [[noreturn]] void end_with_usage_error(std::string_view problem);
 
 /// From now on a write refused because the reader of a pipe went away
 /// (EPIPE), also the line feed owed at close, ends the run quietly with 141:
 /// no report, nothing more written. For output that another program reads.
+/// Thread: the program's thread, before the first record.
 void end_quietly_when_reader_goes();
 
 /// A math function failed inside a property routine. Returns only for
 /// UNDERFLOW and PLOSS; every other kind ends the run with status 3. The
 /// traceback starts at `call_site`, the return address into the failing
 /// routine (nullptr: at the caller of this function).
+/// Thread: the program's thread only.
 void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site);
 
 /// A console control event arrived. Runs on the control-event thread: it
 /// writes the report, closes every unit that is not busy and ends the process.
+/// Thread: the control-event thread only.
 [[noreturn]] void end_on_control_event(ControlEvent event);
 
 /// Closes every connected unit in ascending order of unit number, writing
 /// the LF each destination still owes. A unit that cannot be closed ends
 /// the process at once with 28; a console that fails so first gives way to
 /// a control event that has arrived.
+/// Thread: the program's thread, once it has claimed the ending.
 void close_all_units();
 
 /// The same from the control-event thread, one destination at a time. A
@@ -74,6 +86,7 @@ void close_all_units();
 /// nothing more is written there. A console that fails here has gone with
 /// the event (a hang-up, a reader that took the same Ctrl+C): the event's
 /// ending stands.
+/// Thread: the control-event thread only.
 void close_idle_units();
 
 /// Lets a test run end again after a replaced platform's exit returned
@@ -82,12 +95,14 @@ void reset_ending_for_test();
 
 /// Makes every failure of a statement end the run here. Call once from
 /// main, before the first statement.
+/// Thread: the program's thread, before any other thread exists.
 void install_run_endings();
 
 /// Starts the control-event thread for the whole run. Call once from main,
 /// after Platform::prepare_process. When no thread can be started, or
 /// the events cannot be waited for, the control signals are unblocked and
 /// keep their default actions.
+/// Thread: the program's thread, once.
 void install_control_event_handler();
 
 }  // namespace textio
