@@ -44,7 +44,7 @@ const std::array<LayoutItem, 14> header_layout = {
 // between the fields. The first column of the temperature field is always a
 // blank and serves as the control character.
 constexpr std::size_t row_items = 2 * row_columns.size() - 1;  // fields and the skips between them
-constexpr std::array<LayoutItem, row_items> row_layout = [] {
+const std::array<LayoutItem, row_items> row_layout = [] {
   std::array<LayoutItem, row_items> items{};
   for (std::size_t column = 0; column < row_columns.size(); ++column) {
     if (column > 0) items[2 * column - 1] = ColumnSkip{2};
