@@ -1,10 +1,12 @@
 #include "app/dialog.h"
 
 #include <array>
+#include <string>
 
 #include "app/texts.h"
 #include "textio/keyboard_input.h"
 #include "textio/output_statements.h"
+#include "textio/print_job.h"
 #include "textio/record_layout.h"
 
 namespace app {
@@ -137,6 +139,8 @@ void run_dialog(RunValues& run) {
   ask_pitch(run);
   ask_output(run);
 
+  // A print job on a CUPS queue is named after the table it prints.
+  textio::set_print_job_title("vaptab " + std::to_string(run.T1) + "-" + std::to_string(run.T2));
   textio::connect_unit(textio::result_unit(), destination_name(run.output_choice));
   wait_until_ready();
 }

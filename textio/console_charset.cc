@@ -1,14 +1,11 @@
 #include "textio/console_charset.h"
 
-#include <iconv.h>
-
+#include "textio/charset_conversion.h"
 #include "textio/platform.h"
 
 namespace textio {
 
 namespace {
-
-const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);
 
 // Set once at start on the program's thread; only that thread converts.
 iconv_t conversion = no_conversion;
@@ -67,21 +64,7 @@ void choose_console_charset() {
 }
 
 std::string_view console_bytes(std::string_view bytes, std::string& converted) {
-  if (conversion == no_conversion) return bytes;
-  // A Shift-JIS character of one or two bytes becomes at most three bytes
-  // of UTF-8 or EUC-JP.
-  converted.resize(3 * bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char* out = converted.data();
-  std::size_t out_left = converted.size();
-  ::iconv(conversion, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
-  const std::size_t failed = static_cast<std::size_t>(-1);
-  if (::iconv(conversion, &in, &in_left, &out, &out_left) == failed ||
-      ::iconv(conversion, nullptr, nullptr, &out, &out_left) == failed) {
-    return bytes;
-  }
-  converted.resize(converted.size() - out_left);
+  if (conversion == no_conversion || !convert_bytes(conversion, bytes, converted)) return bytes;
   return converted;
 }
 

@@ -48,6 +48,7 @@ class UnitTable {
   LineState console_state;
   LineState file_state;
   LineState printer_state;
+  PrintJob printer_job;  // where there is no printer device
   LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 
   std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream);
@@ -82,7 +83,7 @@ void UnitTable::attach(Unit& unit, std::string name, int fd, bool closes_fd, Lin
 }
 
 std::optional<UnitFailure> UnitTable::connect(Unit& unit, std::string_view name, bool stream) {
-  unit.regular_file_ = unit.read_only_ = unit.cut_pending_ = false;
+  unit.regular_file_ = unit.read_only_ = unit.cut_pending_ = unit.prints_job_ = false;
   unit.mode_ = stream ? UnitMode::stream : unit.connect_mode_;
   if (name == "CON") {
     attach(unit, "CON", Platform::standard_output, false, console_state);
@@ -94,8 +95,19 @@ std::optional<UnitFailure> UnitTable::connect(Unit& unit, std::string_view name,
 
 std::optional<UnitFailure> UnitTable::connect_printer(Unit& unit) {
   const OpenResult opened = platform().open_device_write_only("/dev/lp0");
-  if (opened.fd < 0) return refused_connection(unit, "PRN", opened.error);
-  attach(unit, "PRN", opened.fd, true, printer_state);
+  if (opened.fd >= 0) {
+    attach(unit, "PRN", opened.fd, true, printer_state);
+    return std::nullopt;
+  }
+  if (opened.error != ENOENT) return refused_connection(unit, "PRN", opened.error);
+  // No printer device: the printer is the user's CUPS queue.
+  if (auto refusal = printer_job.open()) {
+    UnitFailure failure{refusal->number, unit.number(), "PRN"};
+    failure.system_text = std::move(refusal->reason);
+    return failure;
+  }
+  unit.prints_job_ = true;
+  attach(unit, "PRN", printer_job.fd(), false, printer_state);
   return std::nullopt;
 }
 
@@ -151,9 +163,11 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
       bytes = frame_control_record(state, framing_control(record, prompt), text);
       state.last_writer = &unit;
     }
-    std::string converted;  // the console's record in the terminal's character set
+    std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
     const bool converted_for_console = on_console(state) && unit.mode() != UnitMode::stream;
-    const std::string_view shown = converted_for_console ? console_bytes(bytes, converted) : std::string_view(bytes);
+    const std::string_view shown = converted_for_console ? console_bytes(bytes, converted)
+                                   : unit.prints_job_    ? printer_job.bytes_for_job(bytes, converted)
+                                                         : std::string_view(bytes);
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_ &&
@@ -207,6 +221,14 @@ std::optional<UnitFailure> UnitTable::close(Unit& unit) {
       return UnitFailure{FailureNumber::close_error, unit.number(), unit.name(), error, false, unit.fd_};
     }
   }
+  if (unit.prints_job_) {
+    unit.prints_job_ = false;
+    if (auto reason = printer_job.finish()) {
+      UnitFailure failure{FailureNumber::close_error, unit.number(), unit.name(), 0, false, unit.fd_};
+      failure.system_text = std::move(*reason);
+      return failure;
+    }
+  }
   return std::nullopt;
 }
 
@@ -217,7 +239,7 @@ void UnitTable::reset() {
     unit->mode_ = unit->connect_mode_;
     unit->name_.clear();
     unit->fd_ = -1;
-    unit->closes_fd_ = unit->regular_file_ = unit->read_only_ = unit->cut_pending_ = false;
+    unit->closes_fd_ = unit->regular_file_ = unit->read_only_ = unit->cut_pending_ = unit->prints_job_ = false;
     unit->line_state_ = nullptr;
   }
   for (LineState* state : all_destinations) {
@@ -225,6 +247,7 @@ void UnitTable::reset() {
     state->last_writer = nullptr;
     state->lock.release();
   }
+  printer_job.forget();
 }
 
 Unit& console_unit() { return UnitTable::instance().console; }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "textio/destination_lock.h"
+#include "textio/print_job.h"
 #include "textio/record_framing.h"
 #include "textio/unit_failure.h"
 
@@ -68,6 +69,7 @@ class Unit {
   bool closes_fd_ = false;     // disk file or printer, not the standard output
   bool regular_file_ = false;  // a record cut short can be taken back
   bool read_only_ = false;
+  bool prints_job_ = false;  // the printer's print job takes the records
   LineState* line_state_ = nullptr;
   // Guarded by the destination's lock.
   bool cut_pending_ = false;
@@ -97,7 +99,9 @@ LineState* const* destinations();
 namespace unit_table {
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
-/// directory: 9, 29, 30, 42 or 43 when the system refuses. `stream` makes
+/// directory: 9, 29, 30, 42 or 43 when the system refuses. "PRN" is the
+/// device /dev/lp0, or where there is none a print job on the user's CUPS
+/// destination: 29 when there is none, 30 when CUPS refuses the job. `stream` makes
 /// the unit write its records as they are for this connection; the console's
 /// line state is then neither read nor changed by them.
 /// Thread: the program's thread only.
@@ -117,7 +121,8 @@ std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool promp
 std::optional<UnitFailure> settle_console();
 
 /// Closes one unit at the end of the run: writes the LF its destination
-/// still owes, detaches it and closes a file or printer. A failure is 28.
+/// still owes, detaches it and closes a file or printer; a print job is
+/// finished and waited for. A failure is 28.
 /// Takes no lock: the caller has the destination to itself.
 /// Thread: the thread that ends the run, with the destination to itself.
 std::optional<UnitFailure> close(Unit& unit);

@@ -26,6 +26,23 @@ struct OpenResult {
   int error = 0;
 };
 
+/// What a program run to its end left behind.
+struct ProgramRun {
+  int error = 0;        ///< errno when it could not be started (ENOENT: not installed)
+  int status = -1;      ///< its exit status; -1 when a signal or the time limit ended it
+  std::string output;   ///< its standard output
+  std::string errors;   ///< its standard error
+};
+
+/// A program started to read a pipe: the pipe's write end, and a
+/// non-blocking read end of its standard error.
+struct PipedProgram {
+  int pid = -1;
+  int input_fd = -1;
+  int errors_fd = -1;
+  int error = 0;  ///< errno when it could not be started
+};
+
 /// The console control events the program ends on.
 enum class ControlEvent { interrupt, break_key, close_window };
 
@@ -101,6 +118,25 @@ class Platform {
   virtual long long file_offset(int fd) = 0;
   /// Moves the descriptor's file offset to `offset`; returns 0 or an errno.
   virtual int set_file_offset(int fd, long long offset) = 0;
+
+  /// The value of an environment variable, "" when it is not set.
+  virtual std::string environment_variable(const std::string& name) = 0;
+  /// Runs a program found through PATH, its standard input /dev/null, in
+  /// the "C" locale so that its words can be read, and collects its
+  /// output; a program still running after `time_limit_milliseconds` is
+  /// killed.
+  virtual ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) = 0;
+  /// Starts a program found through PATH in a process group of its own
+  /// (the console's control signals are not its own), with the signals of
+  /// the program set back to their defaults, reading its standard input
+  /// from a pipe; its standard output goes to /dev/null. Nothing else of
+  /// the program's descriptors reaches it.
+  virtual PipedProgram start_piped_program(const std::vector<std::string>& argv) = 0;
+  /// Waits for a program started so to end, for at most `milliseconds`,
+  /// reading its standard error into `errors` meanwhile; its exit status,
+  /// or -1 when a signal ended it or it has not ended in time (it is then
+  /// left to run).
+  virtual int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) = 0;
 
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;

@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <string_view>
 #include <thread>
 
 #include "textio/platform.h"
@@ -29,10 +32,56 @@
 #include <backtrace.h>
 #endif
 
+extern char** environ;
+
 namespace textio {
 namespace {
 
 constexpr int control_signal_numbers[] = {SIGINT, SIGQUIT, SIGHUP};
+
+long long monotonic_milliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The program's environment for a program it starts; in the "C" locale
+// when its words are to be read. An empty $LPDEST or $PRINTER counts as
+// unset here as it does for the program, so the CUPS client programs do
+// not take it for a destination's name.
+std::vector<std::string> child_environment(bool c_locale) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (c_locale && variable.starts_with("LC_ALL=")) continue;
+    if (variable == "LPDEST=" || variable == "PRINTER=") continue;
+    entries.emplace_back(variable);
+  }
+  if (c_locale) entries.emplace_back("LC_ALL=C");
+  return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (std::string& s : strings) list.push_back(s.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+// Reads what is there without waiting; false once the pipe has ended.
+bool read_available(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      // A program's few lines are kept; a flood of them is not.
+      if (into.size() < 65536) into.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
 
 bool inherited_as_ignored(int signal_number) {
   struct sigaction inherited {};
@@ -235,6 +284,87 @@ class PosixPlatform final : public Platform {
     return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
   }
 
+  std::string environment_variable(const std::string& name) override {
+    const char* value = ::getenv(name.c_str());
+    return value != nullptr ? std::string(value) : std::string();
+  }
+
+  ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override {
+    ProgramRun run;
+    int output[2];
+    int errors[2];
+    if ((run.error = make_pipe(output)) != 0) return run;
+    if ((run.error = make_pipe(errors)) != 0) {
+      close_both(output);
+      return run;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, standard_input, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], standard_output);
+    ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    pid_t pid = -1;
+    run.error = spawn(argv, &actions, true, pid);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    ::close(errors[1]);
+    if (run.error == 0) collect(output[0], errors[0], pid, time_limit_milliseconds, run);
+    ::close(output[0]);
+    ::close(errors[0]);
+    return run;
+  }
+
+  PipedProgram start_piped_program(const std::vector<std::string>& argv) override {
+    PipedProgram started;
+    int input[2];
+    int errors[2];
+    if ((started.error = make_pipe(input)) != 0) return started;
+    if ((started.error = make_pipe(errors)) != 0) {
+      close_both(input);
+      return started;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], standard_input);
+    ::posix_spawn_file_actions_addopen(&actions, standard_output, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    pid_t pid = -1;
+    started.error = spawn(argv, &actions, false, pid);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(errors[1]);
+    if (started.error != 0) {
+      ::close(input[1]);
+      ::close(errors[0]);
+      return started;
+    }
+    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    started.pid = pid;
+    started.input_fd = input[1];
+    started.errors_fd = errors[0];
+    return started;
+  }
+
+  int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) override {
+    const long long deadline = monotonic_milliseconds() + milliseconds;
+    bool errors_open = true;
+    for (;;) {
+      if (errors_open) errors_open = read_available(errors_fd, errors);
+      int status = 0;
+      const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+      if (ended == pid) {
+        if (errors_open) read_available(errors_fd, errors);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (ended < 0 && errno != EINTR) return -1;
+      const long long left = deadline - monotonic_milliseconds();
+      if (left <= 0) return -1;
+      // Woken by its errors, or after a short while to look at it again.
+      pollfd ready{errors_open ? errors_fd : -1, POLLIN, 0};
+      ::poll(&ready, 1, static_cast<int>(left < 10 ? left : 10));
+    }
+  }
+
   std::string current_directory() override {
     std::string path(PATH_MAX, '\0');
     for (;;) {
@@ -357,6 +487,85 @@ class PosixPlatform final : public Platform {
     const int error = errno;
     ::close(fd);
     return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, error};
+  }
+
+  // A pipe whose ends lie above the standard descriptors and are closed
+  // in every program started; 0 or an errno value.
+  static int make_pipe(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+    const OpenResult read_end = opened(ends[0]);
+    const OpenResult write_end = opened(ends[1]);
+    if (read_end.fd >= 0 && write_end.fd >= 0) {
+      ends[0] = read_end.fd;
+      ends[1] = write_end.fd;
+      return 0;
+    }
+    if (read_end.fd >= 0) ::close(read_end.fd);
+    if (write_end.fd >= 0) ::close(write_end.fd);
+    return read_end.fd < 0 ? read_end.error : write_end.error;
+  }
+
+  static void close_both(const int ends[2]) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+
+  // Starts argv[0] through PATH with the standard descriptors of `actions`.
+  // The program gets the signals that this one took over back with their
+  // default actions and none blocked, and a process group of its own, so
+  // that Ctrl+C at the console ends this program and not its job.
+  int spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions, bool c_locale,
+            pid_t& pid) {
+    // Exit statuses are waited for, even when SIGCHLD came ignored.
+    ::signal(SIGCHLD, SIG_DFL);
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment = child_environment(c_locale);
+    std::vector<char*> argument_list = pointers(arguments);
+    std::vector<char*> environment_list = pointers(environment);
+    posix_spawnattr_t settings;
+    ::posix_spawnattr_init(&settings);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults = awaited_;
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    ::posix_spawnattr_setsigmask(&settings, &none);
+    ::posix_spawnattr_setsigdefault(&settings, &defaults);
+    ::posix_spawnattr_setpgroup(&settings, 0);
+    ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    const int error = ::posix_spawnp(&pid, argument_list[0], actions, &settings, argument_list.data(),
+                                     environment_list.data());
+    ::posix_spawnattr_destroy(&settings);
+    return error;
+  }
+
+  // Reads a program's output and errors to their ends, then its status; a
+  // program still running at the time limit is killed.
+  static void collect(int output_fd, int errors_fd, pid_t pid, int time_limit_milliseconds, ProgramRun& run) {
+    const long long deadline = monotonic_milliseconds() + time_limit_milliseconds;
+    pollfd ends[2] = {{output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
+    std::string* into[2] = {&run.output, &run.errors};
+    bool killed = false;
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+      const long long left = deadline - monotonic_milliseconds();
+      if (left <= 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        break;
+      }
+      if (::poll(ends, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+      for (int i = 0; i < 2; ++i) {
+        if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(ends[i].fd, buffer, sizeof buffer);
+        if (n > 0 && into[i]->size() < 65536) into[i]->append(buffer, static_cast<std::size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR)) ends[i].fd = -1;  // ended; closed by the caller
+      }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   bool awaits_any_signal() const {

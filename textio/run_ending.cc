@@ -109,9 +109,13 @@ void end_quietly_if_reader_gone(int error) {
   if (quiet_when_reader_goes && error == EPIPE) end_process(exit_reader_gone);
 }
 
-[[noreturn]] void end_with_close_failure_from(const void* caller, int unit_number, std::string_view unit_name) {
+// A print job that could not be finished says why in lp's words first.
+[[noreturn]] void end_with_close_failure_from(const void* caller, const UnitFailure& failure) {
   const FailureNumber number = FailureNumber::close_error;
-  write_to_standard_error(report_line(diagnostic_prefix, number, unit_number, unit_name) + traceback(caller));
+  std::string report;
+  if (!failure.system_text.empty()) report = system_text_line(diagnostic_prefix, failure.system_text);
+  report += report_line(diagnostic_prefix, number, failure.unit_number, failure.unit_name);
+  write_to_standard_error(report + traceback(caller));
   end_process(failure_code(number));
 }
 
@@ -123,7 +127,7 @@ void close_all_units_from(const void* caller) {
     if (auto failure = unit_table::close(unit)) {
       if (failure->console_device) give_way_to_control_event(failure->fd, failure->error);
       end_quietly_if_reader_gone(failure->error);
-      end_with_close_failure_from(caller, failure->unit_number, failure->unit_name);
+      end_with_close_failure_from(caller, *failure);
     }
   }
 }
@@ -145,17 +149,23 @@ void close_idle_units_from(const void* caller) {
       Unit& unit = *units_in_closing_order()[i];
       if (!unit.connected() || unit.line_state() != &destination) continue;
       if (auto failure = unit_table::close(unit); failure && !failure->console_device) {
-        end_with_close_failure_from(caller, failure->unit_number, failure->unit_name);
+        end_with_close_failure_from(caller, *failure);
       }
     }
   }
 }
 
+// `system_text`, when not empty, stands for the errno's text.
 [[noreturn]] void end_with_io_failure_from(const void* caller, FailureNumber number, int unit_number,
-                                           std::string_view unit_name, int os_error) {
+                                           std::string_view unit_name, int os_error,
+                                           std::string_view system_text = {}) {
   claim_ending(EndingOwner::program_thread);
   std::string report;
-  if (os_error != 0) report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
+  if (!system_text.empty()) {
+    report = system_text_line(diagnostic_prefix, system_text);
+  } else if (os_error != 0) {
+    report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
+  }
   report += report_line(diagnostic_prefix, number, unit_number, unit_name);
   report += traceback(caller);
   write_to_standard_error(report);
@@ -171,7 +181,7 @@ void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
     end_process(exit_reader_gone);
   }
   end_with_io_failure_from(statement, failure.number, failure.unit_number, failure.unit_name,
-                           failure.shows_system_text ? failure.error : 0);
+                           failure.shows_system_text ? failure.error : 0, failure.system_text);
 }
 
 void control_event_thread() {

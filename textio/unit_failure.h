@@ -22,6 +22,9 @@ struct UnitFailure {
   /// of a control event (a terminal that went away, a reader that took the
   /// same Ctrl+C), whose ending then comes first.
   bool console_device = false;
+  /// The report starts with this text instead when it is not empty: the
+  /// print job's reason, which has no errno.
+  std::string system_text = {};
 };
 
 }  // namespace textio

@@ -227,9 +227,15 @@ TEST(Dialog, EndOfInputAtTheReadyPauseKeepsAnOldFile) {
 
 TEST(Dialog, AMissingPrinterEndsTheRunWith29) {
   if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this system has a printer device";
-  const VaptabRun run = run_vaptab("0\n10\n4\n2\n\n");
+  // Nor are the CUPS client programs on the PATH.
+  testing_support::TemporaryDirectory directory;
+  testing_support::ChildOptions options;
+  options.input = "0\n10\n4\n2\n\n";
+  options.extra_environment.push_back("PATH=" + directory.path());
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu);
-  EXPECT_EQ(run.report(), "vaptab: severe (29): file not found, unit 6, file PRN\r\n");
+  EXPECT_EQ(run.report(),
+            "vaptab: CUPS is not installed (no lpstat)\r\nvaptab: severe (29): file not found, unit 6, file PRN\r\n");
   EXPECT_EQ(run.exit_status, 29);
   EXPECT_FALSE(run.table_file);
 }

@@ -120,6 +120,8 @@ TEST_P(ClosedAtStart, StaysClosedAndIsTakenByNoFile) {
   options.close_input = c.closed_fd == 0;
   options.close_output = c.closed_fd == 1;
   options.close_errors = c.closed_fd == 2;
+  // No CUPS client on the PATH either: the printer is not found.
+  if (c.answers == answers(0, 10, 2)) options.extra_environment.push_back("PATH=" + directory.path());
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, c.status);

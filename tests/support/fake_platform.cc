@@ -114,6 +114,39 @@ int FakePlatform::close(int fd) {
   return 0;
 }
 
+namespace {
+std::string joined(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& argument : argv) line += (line.empty() ? "" : " ") + argument;
+  return line;
+}
+}  // namespace
+
+textio::ProgramRun FakePlatform::run_program(const std::vector<std::string>& argv, int) {
+  started.push_back(joined(argv));
+  auto program = programs.find(started.back());
+  if (program == programs.end()) return {ENOENT, -1, "", ""};
+  return program->second;
+}
+
+textio::PipedProgram FakePlatform::start_piped_program(const std::vector<std::string>& argv) {
+  started.push_back(joined(argv));
+  if (piped_start_error != 0) return {-1, -1, -1, piped_start_error};
+  files[piped_input] = "";
+  const int input_fd = next_fd_++;
+  open_files_[input_fd] = OpenFile{piped_input, 0, true, true};
+  piped_input_fd = input_fd;
+  const int errors_fd = next_fd_++;
+  open_files_[errors_fd] = OpenFile{std::string(piped_input) + " errors", 0, false, true};
+  return {4242, input_fd, errors_fd, 0};
+}
+
+int FakePlatform::wait_for_program(int, int, int, std::string& errors) {
+  closed_before_wait = closed;
+  errors = piped_errors;
+  return piped_status;
+}
+
 std::string FakePlatform::error_text(int error) { return std::strerror(error); }
 
 std::vector<textio::CallFrame> FakePlatform::call_frames(int limit, std::uintptr_t) {

@@ -56,6 +56,23 @@ class FakePlatform : public textio::Platform {
   std::string directory = "/home/user/tables";
   std::vector<std::string> closed;  ///< paths in the order they were closed
 
+  // --- programs started (the CUPS client) ---
+  std::map<std::string, std::string> environment;  ///< environment variables that are set
+  /// What each program run to its end leaves, by its argv joined with
+  /// blanks; a program not listed is not installed (ENOENT).
+  std::map<std::string, textio::ProgramRun> programs;
+  std::vector<std::string> started;  ///< argv of every program started, joined with blanks
+  /// The piped program: its start's errno, and its exit status and
+  /// standard error when it is waited for. Its input is files[piped_input].
+  static constexpr const char* piped_input = "|piped";
+  int piped_start_error = 0;
+  int piped_input_fd = -1;  ///< the descriptor of its input, once started
+  int piped_status = 0;
+  std::string piped_errors;
+  /// The paths closed before the piped program was waited for; empty while
+  /// it has not been.
+  std::optional<std::vector<std::string>> closed_before_wait;
+
   std::vector<textio::CallFrame> frames;
   textio::ControlEvent next_event = textio::ControlEvent::interrupt;
   void (*started_thread)() = nullptr;
@@ -98,6 +115,13 @@ class FakePlatform : public textio::Platform {
   int cut_back(int fd, std::size_t bytes) override;
   int close(int fd) override;
   std::string current_directory() override { return directory; }
+  std::string environment_variable(const std::string& name) override {
+    auto value = environment.find(name);
+    return value != environment.end() ? value->second : std::string();
+  }
+  textio::ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override;
+  textio::PipedProgram start_piped_program(const std::vector<std::string>& argv) override;
+  int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) override;
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}

@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "/home/user/tables/VAPTABV30.DOC", false},
         ConnectCase{"is_a_directory", "VAPTABV30.DOC", EISDIR, 0, FailureNumber::open_failure,
                     "/home/user/tables/VAPTABV30.DOC", true},
-        ConnectCase{"printer_missing", "PRN", ENOENT, 0, FailureNumber::file_not_found, "PRN", false},
+        // A missing device leads to a print job instead (print_job_test).
+        ConnectCase{"printer_without_hardware", "PRN", ENXIO, 0, FailureNumber::no_such_device, "PRN", false},
         ConnectCase{"printer_refused", "PRN", EACCES, 0, FailureNumber::access_denied, "PRN", false},
         ConnectCase{"printer_io_error", "PRN", EIO, 0, FailureNumber::open_failure, "PRN", true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,169 @@
+// Destination 2 through a real CUPS scheduler with its PDF printer as the
+// default: the program's job against the same table printed by lp from the
+// table file converted to UTF-8, page for page and pixel for pixel. Skipped
+// where no scheduler with such a printer answers (scripts/ensure-cups.sh
+// sets one up on a throwaway machine).
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/vaptab_run.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildOptions;
+using testing_support::run_child;
+using testing_support::TemporaryDirectory;
+using vaptab_test::answers;
+using vaptab_test::run_vaptab_in;
+using vaptab_test::VaptabRun;
+
+// Runs a shell command line; its standard output, or nullopt when it failed.
+std::optional<std::string> shell(const std::string& command, const std::string& directory = "") {
+  ChildOptions options;
+  options.directory = directory;
+  options.input = "";
+  options.extra_environment.push_back("LC_ALL=C");
+  const auto result = run_child("/bin/sh", {"-c", command}, options);
+  if (result.exit_status != 0) return std::nullopt;
+  return result.output;
+}
+
+// The scheduler and its PDF printer, given a few seconds to answer.
+bool pdf_printer_ready() {
+  for (int tries = 0; tries < 10; ++tries) {
+    const auto state = shell("lpstat -r -d -v PDF 2>/dev/null");
+    if (state && state->find("scheduler is running") != std::string::npos &&
+        state->find("system default destination: PDF") != std::string::npos &&
+        state->find("cups-pdf:/") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return false;
+}
+
+// Where the PDF printer puts the jobs of this user: its "Out" setting.
+fs::path pdf_directory() {
+  std::ifstream settings("/etc/cups/cups-pdf.conf");
+  std::string out = "${HOME}/PDF";
+  for (std::string line; std::getline(settings, line);) {
+    if (line.starts_with("Out ")) out = line.substr(4);
+  }
+  const passwd* user = ::getpwuid(::getuid());
+  const std::string home = user != nullptr ? user->pw_dir : "";
+  const std::string name = user != nullptr ? user->pw_name : "";
+  for (const auto& [variable, value] : {std::pair{std::string("${HOME}"), home}, {"${USER}", name}}) {
+    for (std::size_t at; (at = out.find(variable)) != std::string::npos;) out.replace(at, variable.size(), value);
+  }
+  return out;
+}
+
+std::set<fs::path> pdfs_in(const fs::path& directory) {
+  std::set<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
+    if (entry.path().extension() == ".pdf") found.insert(entry.path());
+  }
+  return found;
+}
+
+// The PDFs that appear beside `before` once the printer has no job left.
+std::vector<fs::path> new_pdfs(const fs::path& directory, const std::set<fs::path>& before) {
+  std::vector<fs::path> added;
+  for (int tries = 0; tries < 120; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto queued = shell("lpstat -o PDF");
+    if (!queued || !queued->empty()) continue;
+    added.clear();
+    for (const fs::path& pdf : pdfs_in(directory)) {
+      if (before.count(pdf) == 0) added.push_back(pdf);
+    }
+    if (!added.empty()) return added;
+  }
+  return added;
+}
+
+// Each page of a PDF rendered to a gray pixmap, in page order.
+std::vector<std::string> rendered_pages(const fs::path& pdf, const TemporaryDirectory& into, const std::string& stem) {
+  std::vector<std::string> pages;
+  if (!shell("pdftoppm -q -r 100 -gray '" + pdf.string() + "' '" + into.file(stem) + "'")) return pages;
+  std::set<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(into.path())) {
+    if (entry.path().filename().string().starts_with(stem + "-")) files.insert(entry.path());
+  }
+  for (const fs::path& file : files) pages.push_back(testing_support::read_file(file).value_or(""));
+  return pages;
+}
+
+class CupsPrinting : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pdf_printer_ready()) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
+    if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
+    output_ = pdf_directory();
+  }
+  fs::path output_;
+};
+
+TEST_F(CupsPrinting, TheTableIsOneJobOfTwoPagesAsLpPrintsTheConvertedFile) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = answers(0, 370, 2);
+  options.extra_environment = {"PRINTER=", "LPDEST="};  // the default destination
+  const auto before = pdfs_in(output_);
+  const VaptabRun printed = run_vaptab_in(directory, options);
+  ASSERT_EQ(printed.exit_status, 0) << printed.errors;
+  EXPECT_EQ(printed.console, vaptab_test::console::whole_dialog());  // no word of lp in the dialog
+  EXPECT_EQ(printed.errors, "");
+  EXPECT_FALSE(printed.table_file);
+  const std::vector<fs::path> jobs = new_pdfs(output_, before);
+  ASSERT_EQ(jobs.size(), 1u) << "one job, in " << output_;
+
+  // The same table from the file, as a user would print it by hand.
+  options.input = answers(0, 370, 1);
+  ASSERT_EQ(run_vaptab_in(directory, options).exit_status, 0);
+  const auto before_reference = pdfs_in(output_);
+  ASSERT_TRUE(shell("iconv -f CP932 -t UTF-8 VAPTABV30.DOC | lp -s -d PDF -t 'vaptab 0-370'", directory.path()));
+  const std::vector<fs::path> references = new_pdfs(output_, before_reference);
+  ASSERT_EQ(references.size(), 1u);
+
+  // 38 rows: the form feed after the 25th starts the second page.
+  TemporaryDirectory pixmaps;
+  const std::vector<std::string> pages = rendered_pages(jobs.front(), pixmaps, "job");
+  const std::vector<std::string> reference_pages = rendered_pages(references.front(), pixmaps, "reference");
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(reference_pages.size(), 2u);
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    EXPECT_FALSE(pages[page].empty());
+    EXPECT_TRUE(pages[page] == reference_pages[page]) << "page " << page + 1 << " differs";
+  }
+  if (!HasFailure()) {
+    fs::remove(jobs.front());
+    fs::remove(references.front());
+  }
+}
+
+TEST_F(CupsPrinting, ADestinationThatCupsDoesNotKnowIsRefusedWith30) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = answers(0, 370, 2);
+  options.extra_environment = {"PRINTER=vaptab-no-such-queue", "LPDEST="};
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.exit_status, 30);
+  EXPECT_EQ(run.report_lines(), "vaptab: Invalid destination name in list \"vaptab-no-such-queue\".\r\n"
+                                "vaptab: severe (30): open failure, unit 6, file PRN\r\n");
+  EXPECT_EQ(run.console, vaptab_test::console::up_to_output_menu());
+}
+
+}  // namespace

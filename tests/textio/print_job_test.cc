@@ -1,0 +1,296 @@
+// The printer where there is no /dev/lp0: the CUPS destination found as lp
+// finds it, the job opened through lp at the connection, its records in
+// UTF-8 and the job finished at close, and every ending on the way.
+#include "textio/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+#include "textio/output_statements.h"
+#include "textio/run_ending.h"
+
+namespace textio {
+namespace {
+
+using testing_support::FakePlatform;
+using testing_support::FakeRun;
+
+// "温度" (temperature) in Shift-JIS, and in UTF-8 (U+6E29 U+5EA6).
+const std::string sjis_ondo = "\x89\xb7\x93\x78";
+const std::string utf8_ondo = "\xe6\xb8\xa9\xe5\xba\xa6";
+
+constexpr std::uint32_t severe = 0xC0000000u;
+
+const std::string default_query = "lpstat -r -d";
+std::string accepting_query(const std::string& queue) { return "lpstat -r -a " + queue; }
+std::string job_start(const std::string& destination) {
+  return "lp -s -d " + destination + " -t vaptab 0-370 -o document-format=text/plain";
+}
+
+ProgramRun answered(const std::string& output) { return {0, 0, output, ""}; }
+
+// A running scheduler whose default destination PDF takes jobs.
+void scheduler_with_default(FakePlatform& p) {
+  p.programs[default_query] = answered("scheduler is running\nsystem default destination: PDF\n");
+  p.programs[accepting_query("PDF")] = answered("scheduler is running\nPDF accepting requests since Sun Dec 20\n");
+}
+
+// The report lines of standard error, the traceback tables left out.
+std::string report_lines(const std::string& errors) {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    const std::size_t end = errors.find('\n', start);
+    const std::string line = errors.substr(start, end - start + 1);
+    if (line.starts_with("vaptab: ")) lines += line;
+    start = end == std::string::npos ? errors.size() : end + 1;
+  }
+  return lines;
+}
+
+bool started_lp(const FakePlatform& p) {
+  return std::any_of(p.started.begin(), p.started.end(), [](const std::string& s) { return s.starts_with("lp "); });
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(FakePlatform&)> arrange;
+  FailureNumber number;
+  std::string reason;  // the system text line's words
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterConnection : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PrinterConnection, WithoutADestinationOrAJobEndsBeforeTheReadyPause) {
+  const RefusalCase& c = GetParam();
+  FakeRun run;
+  c.arrange(run.platform());
+  set_print_job_title("vaptab 0-370");
+  const auto status = run.run([] { connect_unit(result_unit(), "PRN"); });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, severe + static_cast<std::uint32_t>(c.number));
+  const std::string catalogue = c.number == FailureNumber::file_not_found ? "file not found" : "open failure";
+  EXPECT_EQ(report_lines(run.platform().errors),
+            "vaptab: " + c.reason + "\r\nvaptab: severe (" + std::to_string(static_cast<int>(c.number)) +
+                "): " + catalogue + ", unit 6, file PRN\r\n");
+  EXPECT_FALSE(result_unit().connected());
+  if (c.reason.find("(no lp)") == std::string::npos) {
+    EXPECT_FALSE(started_lp(run.platform()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoDeviceAndNoJob, PrinterConnection,
+    testing::Values(
+        RefusalCase{"CupsNotInstalled", [](FakePlatform&) {}, FailureNumber::file_not_found,
+                    "CUPS is not installed (no lpstat)"},
+        RefusalCase{"NoScheduler",
+                    [](FakePlatform& p) { p.programs[default_query] = answered("scheduler is not running\n"); },
+                    FailureNumber::file_not_found, "scheduler is not running"},
+        RefusalCase{"NoSchedulerForTheNamedPrinter",
+                    [](FakePlatform& p) {
+                      p.environment["PRINTER"] = "PDF";
+                      p.programs[accepting_query("PDF")] = answered("scheduler is not running\n");
+                    },
+                    FailureNumber::file_not_found, "scheduler is not running"},
+        RefusalCase{"SchedulerSilent",
+                    [](FakePlatform& p) { p.programs[default_query] = ProgramRun{0, -1, "", ""}; },
+                    FailureNumber::file_not_found, "the CUPS scheduler did not answer"},
+        RefusalCase{"NoDefault",
+                    [](FakePlatform& p) {
+                      p.programs[default_query] = answered("scheduler is running\nno system default destination\n");
+                    },
+                    FailureNumber::file_not_found, "no default printer"},
+        RefusalCase{"RejectingJobs",
+                    [](FakePlatform& p) {
+                      scheduler_with_default(p);
+                      p.programs[accepting_query("PDF")] =
+                          answered("scheduler is running\nPDF not accepting requests since Sun Dec 20 -\n\tout of paper\n");
+                    },
+                    FailureNumber::open_failure, "out of paper"},
+        RefusalCase{"NoSuchDestination",
+                    [](FakePlatform& p) {
+                      p.environment["LPDEST"] = "nosuch";
+                      p.programs[accepting_query("nosuch")] =
+                          ProgramRun{0, 1, "scheduler is running\n", "lpstat: Invalid destination name in list \"nosuch\".\n"};
+                    },
+                    FailureNumber::open_failure, "Invalid destination name in list \"nosuch\"."},
+        RefusalCase{"LpNotInstalled",
+                    [](FakePlatform& p) {
+                      scheduler_with_default(p);
+                      p.piped_start_error = ENOENT;
+                    },
+                    FailureNumber::file_not_found, "CUPS is not installed (no lp)"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+struct DestinationCase {
+  const char* name;
+  const char* lpdest;
+  const char* printer;
+  const char* default_destination;
+  const char* destination;  // given to lp
+  const char* queue;        // asked whether it takes jobs
+};
+void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterDestination : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(PrinterDestination, IsTheOneLpWouldUse) {
+  const DestinationCase& c = GetParam();
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  if (*c.lpdest != '\0') p.environment["LPDEST"] = c.lpdest;
+  if (*c.printer != '\0') p.environment["PRINTER"] = c.printer;
+  p.programs[default_query] = answered(std::string("scheduler is running\nsystem default destination: ") +
+                                       c.default_destination + "\n");
+  p.programs[accepting_query(c.queue)] =
+      answered(std::string("scheduler is running\n") + c.queue + " accepting requests since Sun Dec 20\n");
+  set_print_job_title("vaptab 0-370");
+  const auto status = run.run([] {
+    connect_unit(result_unit(), "PRN");
+    stop_run();
+  });
+  EXPECT_EQ(status, 0u);
+  ASSERT_FALSE(p.started.empty());
+  EXPECT_EQ(p.started.back(), job_start(c.destination));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, PrinterDestination,
+    testing::Values(DestinationCase{"LpdestFirst", "office", "home", "PDF", "office", "office"},
+                    DestinationCase{"ThenPrinter", "", "home", "PDF", "home", "home"},
+                    DestinationCase{"ThenTheDefault", "", "", "PDF", "PDF", "PDF"},
+                    DestinationCase{"AnInstanceOfAQueue", "", "", "PDF/draft", "PDF/draft", "PDF"}),
+    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+// A job on the default destination that the case lets go wrong after the
+// connection; the body writes the table's records.
+struct JobCase {
+  const char* name;
+  std::function<void(FakePlatform&)> after_connection;
+  std::uint32_t status;
+  std::string report;
+  std::string job;  // the bytes lp received
+};
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintJobEnding : public testing::TestWithParam<JobCase> {};
+
+TEST_P(PrintJobEnding, HandsTheRecordsToLpAndWaitsForItAtClose) {
+  const JobCase& c = GetParam();
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  set_print_job_title("vaptab 0-370");
+  const auto status = run.run([&] {
+    connect_unit(result_unit(), "PRN");
+    c.after_connection(p);
+    write_list_form(result_unit(), sjis_ondo);
+    // Each record reaches lp as it is written, not at the end.
+    EXPECT_EQ(p.files[FakePlatform::piped_input], utf8_ondo + "\r");
+    write_list_form(result_unit(), "100.000");
+    stop_run();
+  });
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(report_lines(p.errors), c.report);
+  EXPECT_EQ(p.files[FakePlatform::piped_input], c.job);
+  EXPECT_EQ(p.started.back(), job_start("PDF"));
+}
+
+const std::string whole_job = utf8_ondo + "\r\n100.000\r\n";
+
+// Where lp is waited for, its input has ended: the job is finished.
+void finished_job(const FakePlatform& p) {
+  ASSERT_TRUE(p.closed_before_wait);
+  EXPECT_NE(std::find(p.closed_before_wait->begin(), p.closed_before_wait->end(), FakePlatform::piped_input),
+            p.closed_before_wait->end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Job, PrintJobEnding,
+    testing::Values(
+        JobCase{"Finished", [](FakePlatform&) {}, 0, "", whole_job},
+        // lp went with the scheduler: the second record meets a broken pipe,
+        // and so does the line feed that the close owes.
+        JobCase{"RecordRefused",
+                [](FakePlatform& p) { p.write_failure = FakePlatform::WriteFailure{p.piped_input_fd, 7, EPIPE}; },
+                severe + 28,
+                "vaptab: Broken pipe\r\nvaptab: severe (38): error during write, unit 6, file PRN\r\n"
+                "vaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
+                utf8_ondo + "\r"},
+        JobCase{"LpFailsAtClose",
+                [](FakePlatform& p) {
+                  p.piped_status = 1;
+                  p.piped_errors = "lp: Error - unable to queue from stdin - Internal Server Error.\n";
+                },
+                severe + 28,
+                "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n"
+                "vaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
+                whole_job},
+        JobCase{"LpNotFinishedInTime", [](FakePlatform& p) { p.piped_status = -1; }, severe + 28,
+                "vaptab: lp did not finish the print job\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
+                whole_job}),
+    [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+
+TEST(PrintJob, IsFinishedAtTheCloseOfAFinishedTable) {
+  FakeRun run;
+  scheduler_with_default(run.platform());
+  run.run([] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), "T");
+    stop_run();
+  });
+  finished_job(run.platform());
+}
+
+TEST(PrintJob, AnInterruptMidTableFinishesTheJobWithTheRowsSoFar) {
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.next_event = ControlEvent::interrupt;
+  run.run([] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), sjis_ondo);
+    install_control_event_handler();
+  });
+  ASSERT_NE(p.started_thread, nullptr);
+  const auto status = run.run([&] { p.started_thread(); });
+  EXPECT_EQ(status, 130u);
+  EXPECT_EQ(p.files[FakePlatform::piped_input], utf8_ondo + "\r\n");
+  finished_job(p);
+}
+
+TEST(PrintJob, APrinterDeviceIsUsedAsItIsAndNoJobIsStarted) {
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.files["/dev/lp0"] = "";
+  const auto status = run.run([] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), sjis_ondo);
+    stop_run();
+  });
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(p.files["/dev/lp0"], sjis_ondo + "\r\n");  // Shift-JIS as written
+  EXPECT_TRUE(p.started.empty());
+}
+
+TEST(PrintJob, ADeviceThatRefusesIsReportedAsBeforeWithoutAJob) {
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.open_errors["/dev/lp0"] = EACCES;
+  const auto status = run.run([] { connect_unit(result_unit(), "PRN"); });
+  EXPECT_EQ(status, severe + 9);
+  EXPECT_TRUE(p.started.empty());
+}
+
+}  // namespace
+}  // namespace textio

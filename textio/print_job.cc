@@ -1,0 +1,149 @@
+#include "textio/print_job.h"
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "textio/platform.h"
+
+namespace textio {
+
+namespace {
+
+// Set by the program's thread before the printer is connected.
+std::string job_title = "vaptab";
+
+const std::string not_running = "scheduler is not running";
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  for (const std::string& each : lines_of(text)) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+// A CUPS client program's first line of complaint, without the program's
+// name in front ("lpstat: Invalid destination name in list ...").
+std::string complaint(const std::string& errors, std::string_view program) {
+  for (std::string line : lines_of(errors)) {
+    if (line.empty()) continue;
+    const std::string prefix = std::string(program) + ": ";
+    if (line.starts_with(prefix)) line.erase(0, prefix.size());
+    return line;
+  }
+  return {};
+}
+
+PrintJobRefusal not_installed(std::string_view program) {
+  return {FailureNumber::file_not_found, "CUPS is not installed (no " + std::string(program) + ")"};
+}
+
+PrintJobRefusal program_failed(const ProgramRun& run, std::string_view program) {
+  if (run.error == ENOENT) return not_installed(program);
+  if (run.error != 0) return {FailureNumber::open_failure, platform().error_text(run.error)};
+  if (run.status < 0) return {FailureNumber::file_not_found, "the CUPS scheduler did not answer"};
+  std::string reason = complaint(run.errors, program);
+  if (reason.empty()) reason = std::string(program) + " failed";
+  return {FailureNumber::open_failure, std::move(reason)};
+}
+
+// The destination lp would use: $LPDEST, $PRINTER, else the default that
+// lpstat reports (from lpoptions or the scheduler).
+std::optional<PrintJobRefusal> find_destination(std::string& name) {
+  for (const char* variable : {"LPDEST", "PRINTER"}) {
+    name = platform().environment_variable(variable);
+    if (!name.empty()) return std::nullopt;
+  }
+  const ProgramRun run = platform().run_program({"lpstat", "-r", "-d"}, scheduler_answer_milliseconds);
+  if (run.error != 0 || run.status != 0) return program_failed(run, "lpstat");
+  const std::string marker = "system default destination: ";
+  for (const std::string& line : lines_of(run.output)) {
+    if (line.starts_with(marker)) {
+      name = line.substr(marker.size());
+      return std::nullopt;
+    }
+  }
+  if (has_line(run.output, not_running)) return PrintJobRefusal{FailureNumber::file_not_found, not_running};
+  return PrintJobRefusal{FailureNumber::file_not_found, "no default printer"};
+}
+
+// The scheduler's word on whether the queue takes jobs now: a queue that
+// rejects them, or none of that name, refuses the job at the connection.
+std::optional<PrintJobRefusal> check_accepting(const std::string& name) {
+  const std::string queue = name.substr(0, name.find('/'));  // without its instance
+  const ProgramRun run = platform().run_program({"lpstat", "-r", "-a", queue}, scheduler_answer_milliseconds);
+  if (run.error != 0 || run.status < 0) return program_failed(run, "lpstat");
+  if (has_line(run.output, not_running)) return PrintJobRefusal{FailureNumber::file_not_found, not_running};
+  if (run.status != 0) return program_failed(run, "lpstat");
+  const std::vector<std::string> lines = lines_of(run.output);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(queue + " accepting requests")) return std::nullopt;
+    if (lines[i].starts_with(queue + " not accepting requests")) {
+      // The reason follows on a line of its own, behind a tab.
+      std::string reason = i + 1 < lines.size() ? lines[i + 1] : std::string();
+      reason.erase(0, reason.find_first_not_of(" \t"));
+      if (reason.empty()) reason = queue + " is not accepting jobs";
+      return PrintJobRefusal{FailureNumber::open_failure, std::move(reason)};
+    }
+  }
+  return PrintJobRefusal{FailureNumber::open_failure, "the printer or class " + queue + " does not exist"};
+}
+
+}  // namespace
+
+void set_print_job_title(std::string title) { job_title = std::move(title); }
+
+std::optional<PrintJobRefusal> PrintJob::open() {
+  std::string name;
+  if (auto refusal = find_destination(name)) return refusal;
+  if (auto refusal = check_accepting(name)) return refusal;
+  // Silent: lp's "request id is ..." would join the dialog's output.
+  const PipedProgram started = platform().start_piped_program(
+      {"lp", "-s", "-d", name, "-t", job_title, "-o", "document-format=text/plain"});
+  if (started.error == ENOENT) return not_installed("lp");
+  if (started.error != 0) return PrintJobRefusal{FailureNumber::open_failure, platform().error_text(started.error)};
+  pid_ = started.pid;
+  input_fd_ = started.input_fd;
+  errors_fd_ = started.errors_fd;
+  conversion_ = ::iconv_open("UTF-8", "CP932");
+  return std::nullopt;
+}
+
+std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& converted) const {
+  if (conversion_ == no_conversion || !convert_bytes(conversion_, bytes, converted)) return bytes;
+  return converted;
+}
+
+std::optional<std::string> PrintJob::finish() {
+  // The end of lp's input is the end of the job: lp then hands it over.
+  platform().close(input_fd_);
+  std::string errors;
+  const int status = platform().wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
+  platform().close(errors_fd_);
+  forget();
+  if (status == 0) return std::nullopt;
+  std::string reason = complaint(errors, "lp");
+  if (reason.empty() && status < 0) reason = "lp did not finish the print job";
+  return reason;
+}
+
+void PrintJob::forget() {
+  if (conversion_ != no_conversion) ::iconv_close(conversion_);
+  conversion_ = no_conversion;
+  pid_ = input_fd_ = errors_fd_ = -1;
+}
+
+}  // namespace textio

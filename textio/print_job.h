@@ -1,0 +1,54 @@
+// The printer "PRN" where there is no printer device: a print job on the
+// user's CUPS destination, the one that lp would use ($LPDEST, else
+// $PRINTER, else the default). The job is opened at the connection
+// through lp, which reads the records from a pipe as they are written,
+// converted to UTF-8 for the queue's text filter, and finished at close.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "textio/charset_conversion.h"
+#include "textio/failure_catalogue.h"
+
+namespace textio {
+
+/// The job's title ("vaptab 0-370"); set before the printer is connected.
+void set_print_job_title(std::string title);
+
+/// Why no job was opened: 29 when there is no destination, 30 when CUPS
+/// refuses it; `reason` says which, in CUPS's words where it gives some.
+struct PrintJobRefusal {
+  FailureNumber number;
+  std::string reason;
+};
+
+/// How long a finishing job is waited for before its close counts as failed.
+inline constexpr int job_finish_milliseconds = 20000;
+/// How long a question to the scheduler is waited for.
+inline constexpr int scheduler_answer_milliseconds = 10000;
+
+class PrintJob {
+ public:
+  /// Finds the destination, asks the scheduler whether it takes jobs and
+  /// starts lp on it. Only here is anything of CUPS started.
+  std::optional<PrintJobRefusal> open();
+  /// The descriptor that takes the job's bytes.
+  int fd() const { return input_fd_; }
+  /// The bytes of a record for the queue, in UTF-8 (made in `converted`).
+  std::string_view bytes_for_job(std::string_view bytes, std::string& converted) const;
+  /// Ends the job's input and waits for lp to hand the job over: nullopt
+  /// when it did, else lp's own words (possibly none).
+  std::optional<std::string> finish();
+  /// Forgets the job without finishing it (tests only).
+  void forget();
+
+ private:
+  int pid_ = -1;
+  int input_fd_ = -1;
+  int errors_fd_ = -1;
+  iconv_t conversion_ = no_conversion;
+};
+
+}  // namespace textio
