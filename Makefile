@@ -24,7 +24,10 @@ run: program
 test: test-plain test-sanitize test-tsan test-fuzz test-deb
 FUZZ_SECONDS ?= 60
 
+# The printing test needs a CUPS scheduler with its PDF printer: set up on a
+# throwaway machine (CI=true, as root), else the test skips; never fails here.
 test-plain: build
+	-@./scripts/ensure-cups.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
