@@ -122,7 +122,8 @@ std::optional<PrintJobRefusal> PrintJob::open() {
   return std::nullopt;
 }
 
-std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& converted) const {
+std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& converted) {
+  has_records_ = true;
   if (conversion_ == no_conversion || !convert_bytes(conversion_, bytes, converted)) return bytes;
   return converted;
 }
@@ -133,8 +134,9 @@ std::optional<std::string> PrintJob::finish() {
   std::string errors;
   const int status = platform().wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
   platform().close(errors_fd_);
+  const bool had_records = has_records_;
   forget();
-  if (status == 0) return std::nullopt;
+  if (status == 0 || !had_records) return std::nullopt;
   std::string reason = complaint(errors, "lp");
   if (reason.empty() && status < 0) reason = "lp did not finish the print job";
   return reason;
@@ -144,6 +146,7 @@ void PrintJob::forget() {
   if (conversion_ != no_conversion) ::iconv_close(conversion_);
   conversion_ = no_conversion;
   pid_ = input_fd_ = errors_fd_ = -1;
+  has_records_ = false;
 }
 
 }  // namespace textio

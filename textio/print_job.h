@@ -37,9 +37,11 @@ class PrintJob {
   /// The descriptor that takes the job's bytes.
   int fd() const { return input_fd_; }
   /// The bytes of a record for the queue, in UTF-8 (made in `converted`).
-  std::string_view bytes_for_job(std::string_view bytes, std::string& converted) const;
+  std::string_view bytes_for_job(std::string_view bytes, std::string& converted);
   /// Ends the job's input and waits for lp to hand the job over: nullopt
-  /// when it did, else lp's own words (possibly none).
+  /// when it did, else lp's own words (possibly none). A job that was
+  /// given no record has nothing to print: lp drops it, and that is no
+  /// failure (a run that ends before its first row ends as it would).
   std::optional<std::string> finish();
   /// Forgets the job without finishing it (tests only).
   void forget();
@@ -49,6 +51,7 @@ class PrintJob {
   int input_fd_ = -1;
   int errors_fd_ = -1;
   iconv_t conversion_ = no_conversion;
+  bool has_records_ = false;
 };
 
 }  // namespace textio

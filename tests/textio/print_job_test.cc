@@ -267,6 +267,46 @@ TEST(PrintJob, AnInterruptMidTableFinishesTheJobWithTheRowsSoFar) {
   finished_job(p);
 }
 
+// A run that ends before the table's first record leaves lp an empty job,
+// which lp drops with a complaint: the run ends as it would have anyway.
+struct EmptyJobCase {
+  const char* name;
+  bool interrupted;  // by Ctrl+C at the ready pause; else the run stops
+  std::uint32_t status;
+};
+void PrintTo(const EmptyJobCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyPrintJob : public testing::TestWithParam<EmptyJobCase> {};
+
+TEST_P(EmptyPrintJob, ThatLpDropsLeavesTheEndingAsItIs) {
+  const EmptyJobCase& c = GetParam();
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.piped_status = 1;
+  p.piped_errors = "lp: No file in print request.\n";
+  p.next_event = ControlEvent::interrupt;
+  auto status = run.run([&] {
+    connect_unit(result_unit(), "PRN");
+    if (c.interrupted) {
+      install_control_event_handler();
+    } else {
+      stop_run();
+    }
+  });
+  if (c.interrupted) {
+    ASSERT_NE(p.started_thread, nullptr);
+    status = run.run([&] { p.started_thread(); });
+  }
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(report_lines(p.errors).find("No file"), std::string::npos);
+  finished_job(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheFirstRecord, EmptyPrintJob,
+                         testing::Values(EmptyJobCase{"Stopped", false, 0}, EmptyJobCase{"Interrupted", true, 130}),
+                         [](const testing::TestParamInfo<EmptyJobCase>& info) { return std::string(info.param.name); });
+
 TEST(PrintJob, APrinterDeviceIsUsedAsItIsAndNoJobIsStarted) {
   FakeRun run;
   FakePlatform& p = run.platform();
