@@ -26,10 +26,44 @@ TEST(FailureCodes, SevereAndErrorCodesAndTheirWords) {
   EXPECT_EQ(failure_code(FailureNumber::input_conversion) & 0xFF, 64u);
 }
 
-TEST(ReportLine, EndOfInputAtTheOutputMenu) {
-  EXPECT_EQ(report_line("vaptab", FailureNumber::end_of_file, -4, "CONIN$"),
-            "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n");
+// Every number of the catalogue with the exact line its report shows,
+// written out, so that a changed catalogue text fails here.
+struct ReportLineCase {
+  FailureNumber number;
+  int unit;
+  const char* name;
+  const char* line;
+};
+
+class EveryCatalogueNumber : public ::testing::TestWithParam<ReportLineCase> {};
+
+TEST_P(EveryCatalogueNumber, GivesItsReportLine) {
+  const ReportLineCase& c = GetParam();
+  EXPECT_EQ(report_line("vaptab", c.number, c.unit, c.name), c.line);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportLine, EveryCatalogueNumber,
+    ::testing::Values(
+        ReportLineCase{FailureNumber::access_denied, 6, "/t/VAPTABV30.DOC",
+                       "vaptab: severe (9): permission to access file denied, unit 6, file /t/VAPTABV30.DOC\r\n"},
+        ReportLineCase{FailureNumber::end_of_file, -4, "CONIN$",
+                       "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n"},
+        ReportLineCase{FailureNumber::close_error, 0, "CON", "vaptab: severe (28): CLOSE error, unit 0, file CON\r\n"},
+        ReportLineCase{FailureNumber::file_not_found, 6, "PRN", "vaptab: severe (29): file not found, unit 6, file PRN\r\n"},
+        ReportLineCase{FailureNumber::open_failure, 6, "/t/VAPTABV30.DOC",
+                       "vaptab: severe (30): open failure, unit 6, file /t/VAPTABV30.DOC\r\n"},
+        ReportLineCase{FailureNumber::write_error, -1, "CONOUT$",
+                       "vaptab: severe (38): error during write, unit -1, file CONOUT$\r\n"},
+        ReportLineCase{FailureNumber::read_error, -4, "CONIN$",
+                       "vaptab: severe (39): error during read, unit -4, file CONIN$\r\n"},
+        ReportLineCase{FailureNumber::no_such_device, 6, "PRN", "vaptab: severe (42): no such device, unit 6, file PRN\r\n"},
+        ReportLineCase{FailureNumber::file_name_error, 6, "/t/x",
+                       "vaptab: severe (43): file name specification error, unit 6, file /t/x\r\n"},
+        ReportLineCase{FailureNumber::write_to_read_only, 6, "/t/VAPTABV30.DOC",
+                       "vaptab: severe (47): write to READONLY file, unit 6, file /t/VAPTABV30.DOC\r\n"},
+        ReportLineCase{FailureNumber::input_conversion, -4, "CONIN$",
+                       "vaptab: severe (64): input conversion error, unit -4, file CONIN$\r\n"}));
 
 TEST(ReportLine, ControlEventAndMathFailure) {
   EXPECT_EQ(control_event_line("vaptab", "control-C"),
