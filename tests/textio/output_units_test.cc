@@ -364,19 +364,30 @@ INSTANTIATE_TEST_SUITE_P(Destinations, TornRecord,
                                            TornRecordCase{"printer", "PRN", "/dev/lp0", "T\r\nA"}),
                          [](const ::testing::TestParamInfo<TornRecordCase>& info) { return info.param.name; });
 
-TEST(Closing, ARefusedRecordStillOwesItsLfAndTheCloseWritesIt) {
+// A refused record still owes its line feed, whether it would have ended
+// with CR (a list-form record) or left its line open (a prompt); the close
+// writes it.
+class Closing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Closing, ARefusedRecordStillOwesItsLfAndTheCloseWritesIt) {
+  const bool prompt = GetParam();
   FakeRun run;
   // Only the second record is refused; the LF of the close goes out.
   run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, 3, EPIPE, 1};
-  const auto status = run.run([] {
+  const auto status = run.run([prompt] {
     connect_unit(console_unit(), "CON");
     write_list_form(console_unit(), "AB");
-    write_list_form(console_unit(), "CD");
+    write_record(console_unit(), " CD", prompt);
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0xC0000000u + 38);
   EXPECT_EQ(run.platform().output, "AB\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusedRecords, Closing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "prompt" : "list_form");
+                         });
 
 TEST(ControlEventClosing, ClosesFreeDestinationsAndHoldsThemForGood) {
   FakeRun run;
