@@ -148,8 +148,12 @@ class FakePlatform : public textio::Platform {
   /// Called in the middle of every write to standard output, once: lets a
   /// test act while the program is inside a record.
   std::function<void()> during_output_write;
-  int sleeps = 0;  ///< sleep_milliseconds calls
-  void sleep_milliseconds(int) override { ++sleeps; }
+  int sleeps = 0;              ///< sleep_milliseconds calls
+  int slept_milliseconds = 0;  ///< the time they asked for, in all
+  void sleep_milliseconds(int milliseconds) override {
+    ++sleeps;
+    slept_milliseconds += milliseconds;
+  }
   [[noreturn]] void park_forever() override { throw ThreadParked{}; }
   [[noreturn]] void exit_process(std::uint32_t status) override { throw ProcessEnded{status}; }
 

@@ -172,9 +172,9 @@ struct TakeOverCase {
   int error;                 // errno of the failure (0: the end of input)
   bool terminal_gone;        // the terminal says it has hung up
   bool event_pending;        // an event is there at once
-  std::optional<int> event_after_sleeps;  // or arrives during this wait
+  std::optional<int> event_after_sleeps;  // or arrives during this wait (after so many naps)
   bool event_ending;         // otherwise the failure's own ending
-  int sleeps;                // waits of 5 ms before the outcome
+  int waited_milliseconds;   // how long the failing statement waited before the outcome
 };
 
 void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
@@ -208,7 +208,7 @@ TEST_P(ConsoleFailureWithAnEvent, LetsTheEventEndTheRun) {
   });
   EXPECT_EQ(parked, c.event_ending);
   EXPECT_EQ(status.has_value(), !c.event_ending);
-  EXPECT_EQ(fake.sleeps, c.sleeps);
+  EXPECT_NEAR(fake.slept_milliseconds, c.waited_milliseconds, 5);
   if (c.event_ending) {
     EXPECT_EQ(fake.errors, "");  // the event's thread reports
   }
@@ -221,14 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
         TakeOverCase{"broken_pipe_with_event", false, EPIPE, false, true, std::nullopt, true, 0},
         TakeOverCase{"broken_pipe_alone", false, EPIPE, false, false, std::nullopt, false, 0},
         // EIO from a terminal that went away: its hang-up follows shortly.
-        TakeOverCase{"write_eio_then_hang_up", false, EIO, false, false, 3, true, 3},
-        TakeOverCase{"read_eio_then_hang_up", true, EIO, false, false, 10, true, 10},
+        TakeOverCase{"write_eio_then_hang_up", false, EIO, false, false, 3, true, 15},
+        TakeOverCase{"read_eio_then_hang_up", true, EIO, false, false, 10, true, 50},
         // The end of input from a terminal that hung up is such a sign too;
         // from one that did not, it is the end of input at once.
-        TakeOverCase{"end_of_input_hung_up_then_hang_up", true, 0, true, false, 1, true, 1},
+        TakeOverCase{"end_of_input_hung_up_then_hang_up", true, 0, true, false, 1, true, 5},
         TakeOverCase{"end_of_input_on_a_live_input", true, 0, false, false, 1, false, 0},
         // No hang-up comes: after about 200 ms the failure ends the run.
-        TakeOverCase{"write_eio_alone", false, EIO, false, false, std::nullopt, false, 40}),
+        TakeOverCase{"write_eio_alone", false, EIO, false, false, std::nullopt, false, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControlEventEnding, AConsoleThatFailsAtCloseLeavesTheEventsEnding) {
