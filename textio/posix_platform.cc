@@ -303,6 +303,7 @@ class PosixPlatform final : public Platform {
     ::posix_spawn_file_actions_addopen(&actions, standard_input, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions, output[1], standard_output);
     ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
     run.error = spawn(argv, &actions, true, pid);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -328,6 +329,8 @@ class PosixPlatform final : public Platform {
     ::posix_spawn_file_actions_adddup2(&actions, input[0], standard_input);
     ::posix_spawn_file_actions_addopen(&actions, standard_output, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    // Also what the program was started with and does not close on exec.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
     started.error = spawn(argv, &actions, false, pid);
     ::posix_spawn_file_actions_destroy(&actions);
