@@ -3,6 +3,7 @@
 #include "app/texts.h"
 #include "textio/console_charset.h"
 #include "textio/console_text.h"
+#include "textio/output_statements.h"
 #include "textio/output_units.h"
 #include "textio/run_ending.h"
 
@@ -89,8 +90,12 @@ void answer_request(CommandLineRequest request) {
   textio::follow_locale_charset();
   const std::string text = request == CommandLineRequest::version ? std::string(version_text()) : usage_text();
   if (const int error = textio::write_console_text(text); error != 0) {
-    textio::end_with_io_failure(textio::FailureNumber::write_error, textio::default_output_number, "CONOUT$",
-                                error);
+    textio::end_run_on_failure(textio::UnitFailure{.number = textio::FailureNumber::write_error,
+                                                   .unit_number = textio::default_output_number,
+                                                   .unit_name = "CONOUT$",
+                                                   .error = error,
+                                                   .shows_system_text = true,
+                                                   .fd = textio::Platform::standard_output});
   }
   textio::stop_run();
 }

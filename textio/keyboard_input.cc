@@ -95,8 +95,13 @@ std::string read_answer_line() {
   // A terminal that goes away ends the input (or refuses it) a moment
   // before its hang-up arrives: a failure of the console device.
   const bool ended = read.outcome == LineRead::Outcome::end_of_input;
-  end_statement(UnitFailure{ended ? FailureNumber::end_of_file : FailureNumber::read_error, keyboard_unit_number,
-                            keyboard_unit_name, read.error, !ended, Platform::standard_input, true});
+  end_run_on_failure(UnitFailure{.number = ended ? FailureNumber::end_of_file : FailureNumber::read_error,
+                                 .unit_number = keyboard_unit_number,
+                                 .unit_name = keyboard_unit_name,
+                                 .error = read.error,
+                                 .shows_system_text = !ended,
+                                 .fd = Platform::standard_input,
+                                 .console_device = true});
 }
 
 }  // namespace
@@ -113,7 +118,9 @@ int read_with_error_branch(int& target) {
 
 void read_without_error_branch(int& target) {
   if (read_with_error_branch(target) != 0) {
-    end_statement(UnitFailure{FailureNumber::input_conversion, keyboard_unit_number, keyboard_unit_name});
+    end_run_on_failure(UnitFailure{.number = FailureNumber::input_conversion,
+                                   .unit_number = keyboard_unit_number,
+                                   .unit_name = keyboard_unit_name});
   }
 }
 

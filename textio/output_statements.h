@@ -23,8 +23,8 @@ using UnitFailureEnding = void (*)(const UnitFailure& failure, const void* state
 void install_unit_failure_ending(UnitFailureEnding ending);
 
 /// Ends the run with the failure of a statement through the installed
-/// ending.
-[[noreturn]] void end_statement(const UnitFailure& failure);
+/// ending; its traceback starts in the caller.
+[[noreturn]] void end_run_on_failure(const UnitFailure& failure);
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
 /// directory. A failure ends the run with 9, 29, 30, 42 or 43. A `stream`

@@ -69,7 +69,11 @@ namespace {
 
 UnitFailure refused_connection(const Unit& unit, std::string name, int error) {
   const ConnectFailure report = connect_failure(error);
-  return {report.number, unit.number(), std::move(name), error, report.shows_system_text};
+  return {.number = report.number,
+          .unit_number = unit.number(),
+          .unit_name = std::move(name),
+          .error = error,
+          .shows_system_text = report.shows_system_text};
 }
 
 }  // namespace
@@ -102,9 +106,10 @@ std::optional<UnitFailure> UnitTable::connect_printer(Unit& unit) {
   if (opened.error != ENOENT) return refused_connection(unit, "PRN", opened.error);
   // No printer device: the printer is the user's CUPS queue.
   if (auto refusal = printer_job.open()) {
-    UnitFailure failure{refusal->number, unit.number(), "PRN"};
-    failure.system_text = std::move(refusal->reason);
-    return failure;
+    return UnitFailure{.number = refusal->number,
+                       .unit_number = unit.number(),
+                       .unit_name = "PRN",
+                       .system_text = std::move(refusal->reason)};
   }
   unit.prints_job_ = true;
   attach(unit, "PRN", printer_job.fd(), false, printer_state);
@@ -125,7 +130,9 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
                                                               : platform().open_read_write_create(relative);
   if (opened.fd < 0 && refused_for_access(opened.error)) {
     opened = platform().open_read_only(relative);
-    if (opened.fd < 0) return UnitFailure{FailureNumber::access_denied, unit.number(), path};
+    if (opened.fd < 0) {
+      return UnitFailure{.number = FailureNumber::access_denied, .unit_number = unit.number(), .unit_name = path};
+    }
     unit.read_only_ = true;
   }
   if (opened.fd < 0) return refused_connection(unit, std::move(path), opened.error);
@@ -146,7 +153,10 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
   if (!unit.connected() && &unit == &default_output) {
     attach(default_output, "CONOUT$", Platform::standard_output, false, console_state);
   }
-  if (unit.read_only_) return UnitFailure{FailureNumber::write_to_read_only, unit.number(), unit.name()};
+  if (unit.read_only_) {
+    return UnitFailure{
+        .number = FailureNumber::write_to_read_only, .unit_number = unit.number(), .unit_name = unit.name()};
+  }
   LineState& state = *unit.line_state_;
   int error = 0;
   {
@@ -186,7 +196,13 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
   // Handed up with the lock given back: when a control event ends the run
   // instead, its thread closes this destination too.
   if (error == 0) return std::nullopt;
-  return UnitFailure{FailureNumber::write_error, unit.number(), unit.name(), error, true, unit.fd_, on_console(state)};
+  return UnitFailure{.number = FailureNumber::write_error,
+                     .unit_number = unit.number(),
+                     .unit_name = unit.name(),
+                     .error = error,
+                     .shows_system_text = true,
+                     .fd = unit.fd_,
+                     .console_device = on_console(state)};
 }
 
 std::optional<UnitFailure> UnitTable::settle_console() {
@@ -194,7 +210,13 @@ std::optional<UnitFailure> UnitTable::settle_console() {
   if (console_state.owed_line_feed) {
     Unit& via = console_state.last_writer != nullptr ? *console_state.last_writer : console;
     if (const int error = write_all(via.fd_, "\n").error; error != 0) {
-      return UnitFailure{FailureNumber::write_error, via.number(), via.name(), error, true, via.fd_, true};
+      return UnitFailure{.number = FailureNumber::write_error,
+                         .unit_number = via.number(),
+                         .unit_name = via.name(),
+                         .error = error,
+                         .shows_system_text = true,
+                         .fd = via.fd_,
+                         .console_device = true};
     }
     console_state.owed_line_feed = false;
   }
@@ -208,8 +230,12 @@ std::optional<UnitFailure> UnitTable::close(Unit& unit) {
   if (unit.mode() == UnitMode::control_character && state.owed()) {
     Unit& via = state.last_writer != nullptr ? *state.last_writer : unit;
     if (const int error = write_all(via.fd_, "\n").error; error != 0) {
-      return UnitFailure{FailureNumber::close_error, unit.number(), unit.name(), error, false, via.fd_,
-                         on_console(state)};
+      return UnitFailure{.number = FailureNumber::close_error,
+                         .unit_number = unit.number(),
+                         .unit_name = unit.name(),
+                         .error = error,
+                         .fd = via.fd_,
+                         .console_device = on_console(state)};
     }
     state.owed_line_feed = false;
     state.open_prompt = false;
@@ -218,15 +244,21 @@ std::optional<UnitFailure> UnitTable::close(Unit& unit) {
   if (state.last_writer == &unit) state.last_writer = nullptr;
   if (unit.closes_fd_) {
     if (const int error = platform().close(unit.fd_); error != 0) {
-      return UnitFailure{FailureNumber::close_error, unit.number(), unit.name(), error, false, unit.fd_};
+      return UnitFailure{.number = FailureNumber::close_error,
+                         .unit_number = unit.number(),
+                         .unit_name = unit.name(),
+                         .error = error,
+                         .fd = unit.fd_};
     }
   }
   if (unit.prints_job_) {
     unit.prints_job_ = false;
     if (auto reason = printer_job.finish()) {
-      UnitFailure failure{FailureNumber::close_error, unit.number(), unit.name(), 0, false, unit.fd_};
-      failure.system_text = std::move(*reason);
-      return failure;
+      return UnitFailure{.number = FailureNumber::close_error,
+                         .unit_number = unit.number(),
+                         .unit_name = unit.name(),
+                         .fd = unit.fd_,
+                         .system_text = std::move(*reason)};
     }
   }
   return std::nullopt;

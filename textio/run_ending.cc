@@ -110,7 +110,7 @@ void end_quietly_if_reader_gone(int error) {
 }
 
 // A print job that could not be finished says why in lp's words first.
-[[noreturn]] void end_with_close_failure_from(const void* caller, const UnitFailure& failure) {
+[[noreturn]] void end_with_close_failure(const void* caller, const UnitFailure& failure) {
   const FailureNumber number = FailureNumber::close_error;
   std::string report;
   if (!failure.system_text.empty()) report = system_text_line(diagnostic_prefix, failure.system_text);
@@ -119,20 +119,20 @@ void end_quietly_if_reader_gone(int error) {
   end_process(failure_code(number));
 }
 
-// `caller`, here and below, is the return address into the statement that
-// ended the run: its traceback starts there.
-void close_all_units_from(const void* caller) {
+}  // namespace
+
+void close_all_units(const void* caller) {
   for (int i = 0; i < unit_count; ++i) {
     Unit& unit = *units_in_closing_order()[i];
     if (auto failure = unit_table::close(unit)) {
       if (failure->console_device) give_way_to_control_event(failure->fd, failure->error);
       end_quietly_if_reader_gone(failure->error);
-      end_with_close_failure_from(caller, *failure);
+      end_with_close_failure(caller, *failure);
     }
   }
 }
 
-void close_idle_units_from(const void* caller) {
+void close_idle_units(const void* caller) {
   for (int d = 0; d < destination_count; ++d) {
     LineState& destination = *destinations()[d];
     bool in_use = false;
@@ -149,39 +149,32 @@ void close_idle_units_from(const void* caller) {
       Unit& unit = *units_in_closing_order()[i];
       if (!unit.connected() || unit.line_state() != &destination) continue;
       if (auto failure = unit_table::close(unit); failure && !failure->console_device) {
-        end_with_close_failure_from(caller, *failure);
+        end_with_close_failure(caller, *failure);
       }
     }
   }
 }
 
-// `system_text`, when not empty, stands for the errno's text.
-[[noreturn]] void end_with_io_failure_from(const void* caller, FailureNumber number, int unit_number,
-                                           std::string_view unit_name, int os_error,
-                                           std::string_view system_text = {}) {
-  claim_ending(EndingOwner::program_thread);
-  std::string report;
-  if (!system_text.empty()) {
-    report = system_text_line(diagnostic_prefix, system_text);
-  } else if (os_error != 0) {
-    report = system_text_line(diagnostic_prefix, platform().error_text(os_error));
-  }
-  report += report_line(diagnostic_prefix, number, unit_number, unit_name);
-  report += traceback(caller);
-  write_to_standard_error(report);
-  close_all_units_from(caller);
-  end_process(failure_code(number));
-}
+namespace {
 
-// Every failure of a statement ends the run here.
+// Every failure of a statement ends the run here; its traceback starts at
+// `statement`, the return address into the statement that failed.
+// `system_text`, when not empty, stands for the errno's text.
 void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
   if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
-  if (quiet_when_reader_goes && failure.error == EPIPE) {
-    claim_ending(EndingOwner::program_thread);
-    end_process(exit_reader_gone);
+  claim_ending(EndingOwner::program_thread);
+  if (quiet_when_reader_goes && failure.error == EPIPE) end_process(exit_reader_gone);
+  std::string report;
+  if (!failure.system_text.empty()) {
+    report = system_text_line(diagnostic_prefix, failure.system_text);
+  } else if (failure.shows_system_text && failure.error != 0) {
+    report = system_text_line(diagnostic_prefix, platform().error_text(failure.error));
   }
-  end_with_io_failure_from(statement, failure.number, failure.unit_number, failure.unit_name,
-                           failure.shows_system_text ? failure.error : 0, failure.system_text);
+  report += report_line(diagnostic_prefix, failure.number, failure.unit_number, failure.unit_name);
+  report += traceback(statement);
+  write_to_standard_error(report);
+  close_all_units(statement);
+  end_process(failure_code(failure.number));
 }
 
 void control_event_thread() {
@@ -196,12 +189,8 @@ void control_event_thread() {
 
 void stop_run() {
   claim_ending(EndingOwner::program_thread);
-  close_all_units_from(__builtin_return_address(0));
+  close_all_units(__builtin_return_address(0));
   end_process(exit_success);
-}
-
-void end_with_io_failure(FailureNumber number, int unit_number, std::string_view unit_name, int os_error) {
-  end_with_io_failure_from(__builtin_return_address(0), number, unit_number, unit_name, os_error);
 }
 
 void end_with_usage_error(std::string_view problem) {
@@ -218,16 +207,12 @@ void end_with_usage_error(std::string_view problem) {
 
 void end_quietly_when_reader_goes() { quiet_when_reader_goes = true; }
 
-void close_all_units() { close_all_units_from(__builtin_return_address(0)); }
-
-void close_idle_units() { close_idle_units_from(__builtin_return_address(0)); }
-
 void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   claim_ending(EndingOwner::program_thread);
   const void* caller = call_site != nullptr ? call_site : __builtin_return_address(0);
   write_to_standard_error(math_failure_lines(function, kind) + traceback(caller));
-  close_all_units_from(caller);
+  close_all_units(caller);
   end_process(exit_math_failure);
 }
 
@@ -237,7 +222,7 @@ void end_on_control_event(ControlEvent event) {
   // error: meanwhile the dialog takes no answer and the table grows no row.
   stop_starting_records();
   write_to_standard_error(control_event_line(diagnostic_prefix, event_word(event)));
-  close_idle_units_from(__builtin_return_address(0));
+  close_idle_units(__builtin_return_address(0));
   end_process(event_status(event));
 }
 

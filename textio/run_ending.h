@@ -42,14 +42,6 @@ inline constexpr std::string_view diagnostic_prefix = "vaptab";
 /// Thread: the program's thread only.
 [[noreturn]] void stop_run();
 
-/// A statement without error branch failed on the given unit. `os_error`
-/// is the errno value behind the failure, or 0 when there is none; when set,
-/// the system's text for it is written on a line before the report.
-/// Ends with the failure's 32-bit code as exit status.
-/// Thread: the program's thread only.
-[[noreturn]] void end_with_io_failure(FailureNumber number, int unit_number,
-                                      std::string_view unit_name, int os_error = 0);
-
 /// A bad command line: writes "<prefix>: <problem>" and a line that points
 /// to --help on standard error, each ended by LF, and ends with 125.
 /// Thread: the program's thread only.
@@ -75,19 +67,21 @@ void report_math_failure(std::string_view function, MathFailureKind kind, const 
 
 /// Closes every connected unit in ascending order of unit number, writing
 /// the LF each destination still owes. A unit that cannot be closed ends
-/// the process at once with 28; a console that fails so first gives way to
-/// a control event that has arrived.
+/// the process at once with 28, its traceback starting at `caller` (the
+/// return address into the statement that ended the run; nullptr for
+/// none); a console that fails so first gives way to a control event that
+/// has arrived.
 /// Thread: the program's thread, once it has claimed the ending.
-void close_all_units();
+void close_all_units(const void* caller);
 
 /// The same from the control-event thread, one destination at a time. A
 /// destination that a statement is writing to is not closed: its record is
 /// let finish (for at most half a second) and the lock is kept, so that
 /// nothing more is written there. A console that fails here has gone with
 /// the event (a hang-up, a reader that took the same Ctrl+C): the event's
-/// ending stands.
+/// ending stands. `caller` as for close_all_units.
 /// Thread: the control-event thread only.
-void close_idle_units();
+void close_idle_units(const void* caller);
 
 /// Lets a test run end again after a replaced platform's exit returned
 /// control to it (tests only).

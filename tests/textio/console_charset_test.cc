@@ -111,11 +111,13 @@ TEST_F(ConsoleCharset, TheFileThePrinterAndTheReportKeepTheirBytesBesideAConvert
     write_list_form(console_unit(), sjis_ryoku);
     connect_unit(result_unit(), "PRN");
     write_list_form(result_unit(), sjis_nyuuryoku_dot);
-    close_all_units();
+    close_all_units(nullptr);
     reset_units_for_test();
     connect_unit(result_unit(), "VAPTABV30.DOC");
     write_list_form(result_unit(), sjis_nyuuryoku_dot);
-    end_with_io_failure(FailureNumber::write_to_read_only, result_unit_number, result_unit().name());
+    end_run_on_failure(UnitFailure{.number = FailureNumber::write_to_read_only,
+                                   .unit_number = result_unit_number,
+                                   .unit_name = result_unit().name()});
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(r.platform().output, utf8.ryoku + "\r\n");

@@ -52,7 +52,7 @@ TEST(ConsoleUnit, CloseWritesTheOwedLfOnlyOnceForTheSharedConsole) {
     connect_unit(result_unit(), "CON");
     write_list_form(console_unit(), "A");
     write_list_form(result_unit(), "B");
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_FALSE(status);
   EXPECT_EQ(run.platform().output, "A\r\nB\r\n");
@@ -65,7 +65,7 @@ TEST(ConsoleUnit, SettlingAfterAnOpenPromptWritesNothing) {
     write_record(console_unit(), " ?", true);
     settle_console_before_read();
     settle_console_before_read();
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_EQ(run.platform().output, "?");
 }
@@ -87,7 +87,7 @@ TEST(DiskFile, FramesTheTableAndGetsItsLastLfAtClose) {
   FakeRun run;
   run.run([] {
     write_small_table();
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_EQ(run.platform().files[result_path], "T\r\nA\r\n\n H\r\n\r\nR1\r\nR2\r\n");
   EXPECT_EQ(run.platform().closed, std::vector<std::string>{result_path});
@@ -113,7 +113,7 @@ TEST(DiskFile, AnOlderLongerFileIsCutBehindTheFirstRecord) {
   run.run([] {
     connect_unit(result_unit(), "VAPTABV30.DOC");
     write_list_form(result_unit(), "T");
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_EQ(run.platform().files[result_path], "T\r\n");
 }
@@ -123,7 +123,7 @@ TEST(DiskFile, AFileNeverWrittenKeepsItsOldContent) {
   run.platform().files[result_path] = "old table";
   run.run([] {
     connect_unit(result_unit(), "VAPTABV30.DOC");
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_EQ(run.platform().files[result_path], "old table");
 }
@@ -133,7 +133,7 @@ TEST(DiskFile, ShortWritesAreContinuedUntilTheRecordIsOut) {
   run.platform().max_write = 1;
   run.run([] {
     write_small_table();
-    close_all_units();
+    close_all_units(nullptr);
   });
   EXPECT_EQ(run.platform().files[result_path], "T\r\nA\r\n\n H\r\n\r\nR1\r\nR2\r\n");
 }
@@ -306,7 +306,7 @@ TEST(Closing, AFailingOwedLfIsACloseErrorThatEndsAtOnce) {
     connect_unit(result_unit(), "VAPTABV30.DOC");
     write_list_form(console_unit(), "A");
     write_list_form(result_unit(), "R");
-    close_all_units();
+    close_all_units(nullptr);
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0xC0000000u + 28);
@@ -322,7 +322,7 @@ TEST(Closing, AFailingFileCloseIsACloseError) {
   run.platform().close_errors[result_path] = EIO;
   const auto status = run.run([] {
     write_small_table();
-    close_all_units();
+    close_all_units(nullptr);
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0xC0000000u + 28);
@@ -398,7 +398,7 @@ TEST(ControlEventClosing, ClosesFreeDestinationsAndHoldsThemForGood) {
     write_list_form(result_unit(), "R");
   });
   run.platform().output.clear();
-  close_idle_units();
+  close_idle_units(nullptr);
   EXPECT_EQ(run.platform().files[result_path], "R\r\n");
   EXPECT_EQ(run.platform().output, "\n");
   // A further record of the program's thread waits for the end.
@@ -416,7 +416,7 @@ TEST(ControlEventClosing, SkipsADestinationWhoseRecordIsBeingWritten) {
     write_list_form(console_unit(), "A");
     // The control-event thread comes while the next console record is
     // being written: that record stays whole and gets no LF behind it.
-    run.platform().during_output_write = [&] { close_idle_units(); };
+    run.platform().during_output_write = [&] { close_idle_units(nullptr); };
     write_list_form(console_unit(), "B");
   });
   EXPECT_EQ(run.platform().output, "A\r\nB\r");
