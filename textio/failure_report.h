@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "textio/failure_catalogue.h"
-#include "textio/platform.h"
+#include "textio/call_frame.h"
 
 namespace textio {
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/call_frame.h"
+
 namespace textio {
 
 /// Result of a read or write: the byte count, or -1 with `error` set to the
@@ -45,16 +47,6 @@ struct PipedProgram {
 
 /// The console control events the program ends on.
 enum class ControlEvent { interrupt, break_key, close_window };
-
-/// One active call frame for a traceback; empty strings and a line of 0
-/// stand for values that are not available.
-struct CallFrame {
-  std::string image;
-  std::uintptr_t pc = 0;
-  std::string routine;
-  int line = 0;
-  std::string source;
-};
 
 class Platform {
  public:
