@@ -101,6 +101,20 @@ bool wait_until_ready(int fd, short events) {
 
 bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// One read or write, retried after a signal and, on a descriptor that a
+// parent left non-blocking, after waiting until it is ready for `events`.
+template <typename Call>
+IoResult retried(int fd, short events, Call call) {
+  for (;;) {
+    const ssize_t n = call();
+    if (n >= 0) return {static_cast<long>(n), 0};
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (not_ready(error) && wait_until_ready(fd, events)) continue;
+    return {-1, error};
+  }
+}
+
 #if VAPTAB_HAVE_LIBBACKTRACE
 std::string base_name(const char* path) {
   if (path == nullptr || *path == '\0') return {};
@@ -173,26 +187,12 @@ class PosixPlatform final : public Platform {
  public:
   IoResult read(int fd, void* buffer, std::size_t size) override {
     if (closed_at_start(fd)) return {-1, EBADF};
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, size);
-      if (n >= 0) return {static_cast<long>(n), 0};
-      const int error = errno;
-      if (error == EINTR) continue;
-      if (not_ready(error) && wait_until_ready(fd, POLLIN)) continue;
-      return {-1, error};
-    }
+    return retried(fd, POLLIN, [&] { return ::read(fd, buffer, size); });
   }
 
   IoResult write(int fd, const void* buffer, std::size_t size) override {
     if (closed_at_start(fd)) return {-1, EBADF};
-    for (;;) {
-      const ssize_t n = ::write(fd, buffer, size);
-      if (n >= 0) return {static_cast<long>(n), 0};
-      const int error = errno;
-      if (error == EINTR) continue;
-      if (not_ready(error) && wait_until_ready(fd, POLLOUT)) continue;
-      return {-1, error};
-    }
+    return retried(fd, POLLOUT, [&] { return ::write(fd, buffer, size); });
   }
 
   bool is_terminal(int fd) override { return !closed_at_start(fd) && ::isatty(fd) == 1; }
@@ -271,6 +271,8 @@ class PosixPlatform final : public Platform {
     return ::lseek(fd, end, SEEK_SET) < 0 ? errno : 0;
   }
 
+  // Not retried after EINTR: on Linux the descriptor is gone already, and a
+  // second close could close one that another thread has just opened.
   int close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
 
   long long file_offset(int fd) override {
