@@ -86,7 +86,7 @@ TEST(Help, TellsTheQuestionsTheDestinationsAScriptAndTheStatusesAndEndsWith0) {
     after = at;
   }
   EXPECT_NE(out.find(texts::ready_message), std::string::npos);
-  for (const char* words : {"VAPTABV30.DOC", "/dev/lp0", "console", "| vaptab > /dev/null", "Exit status",
+  for (const char* words : {"VAPTABV30.DOC", "/dev/lp0", "$PRINTER", "console", "| vaptab > /dev/null", "Exit status",
                             "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] FIRST LAST",
                             "--format=csv", "--format=tsv", "--format=json", "--format=table", "--exact",
                             "-999 to 9999", "vaptab -50 100", "125", "141"}) {
