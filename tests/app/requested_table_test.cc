@@ -218,7 +218,8 @@ void expect_a_json_reader_takes(const std::string& document) {
   options.input = document;
   const testing_support::ChildResult reader =
       testing_support::run_child("/usr/bin/env", {"python3", "-m", "json.tool"}, options);
-  if (reader.exit_status == 127) return;  // no python3 here
+  // env ends with 127 when it finds no python3.
+  if (reader.exit_status == 127) return;
   EXPECT_EQ(reader.exit_status, 0) << reader.errors;
 }
 

@@ -26,6 +26,9 @@ namespace {
 
 void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
 
+// Ends a child whose conditions could not be set up.
+[[noreturn]] void setup_failed(ChildSetupFailure failure) { ::_exit(static_cast<int>(failure)); }
+
 [[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments,
                              bool as_nobody) {
   std::vector<std::string> words;
@@ -38,7 +41,7 @@ void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " 
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   ::execvp(argv[0], argv.data());
-  ::_exit(127);
+  setup_failed(ChildSetupFailure::exec);
 }
 
 // chdir, also to a directory whose path is longer than the system takes
@@ -59,114 +62,153 @@ bool change_directory(const std::string& path) {
 
 }  // namespace
 
-ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
-                      const ChildOptions& options) {
-  int input[2], output[2], errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
+namespace {
+
+// The three pipes between the test and the child: [0] read end, [1] write end.
+struct ChildPipes {
+  int input[2];
+  int output[2];
+  int errors[2];
+};
+
+ChildPipes make_pipes(const ChildOptions& options) {
+  ChildPipes pipes{};
+  if (::pipe2(pipes.input, O_CLOEXEC) != 0 || ::pipe2(pipes.output, O_CLOEXEC) != 0 ||
+      ::pipe2(pipes.errors, O_CLOEXEC) != 0) {
     fail("pipe");
   }
-  if (options.output_pipe_size > 0 && ::fcntl(output[1], F_SETPIPE_SZ, options.output_pipe_size) < 0) {
+  if (options.output_pipe_size > 0 && ::fcntl(pipes.output[1], F_SETPIPE_SZ, options.output_pipe_size) < 0) {
     fail("F_SETPIPE_SZ");
   }
-  if (options.error_pipe_size > 0 && ::fcntl(errors[1], F_SETPIPE_SZ, options.error_pipe_size) < 0) {
+  if (options.error_pipe_size > 0 && ::fcntl(pipes.errors[1], F_SETPIPE_SZ, options.error_pipe_size) < 0) {
     fail("F_SETPIPE_SZ");
   }
   if (options.error_pipe_prefill > 0) {
     const std::string filler(options.error_pipe_prefill, '#');
-    if (::write(errors[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) fail("prefill");
+    if (::write(pipes.errors[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+      fail("prefill");
+    }
   }
+  return pipes;
+}
+
+// In the child, before exec: the working directory, the standard streams,
+// the signal dispositions, the limits and the environment the options ask
+// for. A step that fails ends the child with its own ChildSetupFailure.
+void redirect(const ChildOptions& options, const ChildPipes& pipes) {
+  if (!options.directory.empty() && !change_directory(options.directory)) setup_failed(ChildSetupFailure::directory);
+  if (options.close_input) {
+    ::close(0);
+  } else if (options.input_path) {
+    const int fd = ::open(options.input_path->c_str(), O_RDONLY);
+    if (fd < 0) setup_failed(ChildSetupFailure::input_path);
+    ::dup2(fd, 0);
+    if (fd != 0) ::close(fd);
+  } else {
+    ::dup2(pipes.input[0], 0);
+  }
+  if (options.close_output) {
+    ::close(1);
+  } else if (options.output_path) {
+    const int fd = ::open(options.output_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) setup_failed(ChildSetupFailure::output_path);
+    ::dup2(fd, 1);
+  } else {
+    ::dup2(pipes.output[1], 1);
+  }
+  if (options.close_errors) {
+    ::close(2);
+  } else {
+    ::dup2(pipes.errors[1], 2);
+  }
+  for (int fd : options.nonblocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // The child starts with the default signal dispositions and mask, but
+  // for the signals it is to inherit as ignored.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
+  if (options.address_space_limit) {
+    const rlimit limit{*options.address_space_limit, *options.address_space_limit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) setup_failed(ChildSetupFailure::address_space_limit);
+  }
+  if (options.file_size_limit) {
+    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) setup_failed(ChildSetupFailure::file_size_limit);
+  }
+  for (const std::string& entry : options.extra_environment) {
+    const std::size_t equals = entry.find('=');
+    if (equals != std::string::npos) ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+  }
+}
+
+// Starts the reader program of output_to_program in the child's process
+// group, its standard input the child's output; the test then sees no
+// output. Returns the reader's pid.
+pid_t start_reader(int pid, const ChildOptions& options, ChildPipes& pipes) {
+  ::setpgid(pid, pid);  // as a shell does, in both, so that neither waits for the other
+  const pid_t reader = ::fork();
+  if (reader < 0) fail("fork");
+  if (reader == 0) {
+    ::setpgid(0, pid);
+    ::dup2(pipes.output[0], 0);
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(null_fd, 1);
+    ::dup2(null_fd, 2);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    exec_child(options.output_to_program.front(),
+               std::vector<std::string>(options.output_to_program.begin() + 1, options.output_to_program.end()),
+               false);
+  }
+  ::setpgid(reader, pid);
+  ::close(pipes.output[0]);
+  pipes.output[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // an output that ends at once
+  return reader;
+}
+
+// Forks the child (and the reader of its output, when asked for) with its
+// streams and conditions in place; closes the child's ends in the test.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, const ChildOptions& options,
+            ChildPipes& pipes, pid_t& reader) {
   const bool grouped = !options.output_to_program.empty();
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (grouped) ::setpgid(0, 0);
-    if (!options.directory.empty() && !change_directory(options.directory)) ::_exit(126);
-    if (options.close_input) {
-      ::close(0);
-    } else if (options.input_path) {
-      const int fd = ::open(options.input_path->c_str(), O_RDONLY);
-      if (fd < 0) ::_exit(124);
-      ::dup2(fd, 0);
-      if (fd != 0) ::close(fd);
-    } else {
-      ::dup2(input[0], 0);
-    }
-    if (options.close_output) {
-      ::close(1);
-    } else if (options.output_path) {
-      const int fd = ::open(options.output_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0) ::_exit(125);
-      ::dup2(fd, 1);
-    } else {
-      ::dup2(output[1], 1);
-    }
-    if (options.close_errors) {
-      ::close(2);
-    } else {
-      ::dup2(errors[1], 2);
-    }
-    for (int fd : options.nonblocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // The child starts with the default signal dispositions and mask, but
-    // for the signals it is to inherit as ignored.
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
-    if (options.address_space_limit) {
-      const rlimit limit{*options.address_space_limit, *options.address_space_limit};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(122);
-    }
-    if (options.file_size_limit) {
-      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
-    }
-    for (const std::string& entry : options.extra_environment) {
-      const std::size_t equals = entry.find('=');
-      if (equals != std::string::npos) ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-    }
+    redirect(options, pipes);
     exec_child(program, arguments, options.as_nobody);
   }
-  pid_t reader = -1;
-  if (grouped) {
-    ::setpgid(pid, pid);  // as a shell does, in both, so that neither waits for the other
-    reader = ::fork();
-    if (reader < 0) fail("fork");
-    if (reader == 0) {
-      ::setpgid(0, pid);
-      ::dup2(output[0], 0);
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 1);
-      ::dup2(null_fd, 2);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      exec_child(options.output_to_program.front(),
-                 std::vector<std::string>(options.output_to_program.begin() + 1, options.output_to_program.end()),
-                 false);
-    }
-    ::setpgid(reader, pid);
-    ::close(output[0]);
-    output[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // an output that ends at once
-  }
-  ::close(input[0]);
-  ::close(output[1]);
-  ::close(errors[1]);
+  reader = grouped ? start_reader(pid, options, pipes) : -1;
+  ::close(pipes.input[0]);
+  ::close(pipes.output[1]);
+  ::close(pipes.errors[1]);
+  return pid;
+}
+
+// Writes the whole standard input, unless it comes from a path or is
+// closed; a child that stops reading leaves the rest unwritten.
+void feed_input(const ChildOptions& options, const ChildPipes& pipes) {
   if (!options.late_input.empty()) ::signal(SIGPIPE, SIG_IGN);
   if (options.input && !options.input_path && !options.close_input) {
     std::string_view rest = *options.input;
     ::signal(SIGPIPE, SIG_IGN);
     while (!rest.empty()) {
-      const ssize_t n = ::write(input[1], rest.data(), rest.size());
+      const ssize_t n = ::write(pipes.input[1], rest.data(), rest.size());
       if (n <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  if (!options.keep_input_open) ::close(input[1]);
+  if (!options.keep_input_open) ::close(pipes.input[1]);
+}
 
-  ChildResult result;
+// Reads the child's output and errors until both end, calling on_output
+// and holding either stream as the options say.
+void pump(int pid, const ChildOptions& options, const ChildPipes& pipes, ChildResult& result) {
   bool handled = !options.on_output;
-  pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+  pollfd fds[2] = {{pipes.output[0], POLLIN, 0}, {pipes.errors[0], POLLIN, 0}};
   int open_streams = 2;
   // While output is held, the output's descriptor is stored inverted, so
   // that poll passes over it; the same for standard error.
@@ -178,7 +220,7 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     // A child that has ended already leaves the input without reader
     // (SIGPIPE is ignored); what it did is for the test to see.
     if (!options.late_input.empty() &&
-        ::write(input[1], options.late_input.data(), options.late_input.size()) < 0) {
+        ::write(pipes.input[1], options.late_input.data(), options.late_input.size()) < 0) {
       return;
     }
     errors_free_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.errors_held_milliseconds);
@@ -188,10 +230,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       holding_errors = false;
       fds[1].fd = ~fds[1].fd;
     }
-    const int timeout = holding_errors && handled                 ? 10
+    const int timeout = holding_errors && handled                          ? 10
                         : holding_output && options.hold_output_until_exit ? 10000
-                        : options.keep_polling && !handled        ? 0
-                                                                  : -1;
+                        : options.keep_polling && !handled                 ? 0
+                                                                           : -1;
     const int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -244,7 +286,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       }
     }
   }
-  if (options.keep_input_open) ::close(input[1]);
+}
+
+// Reaps the child (and kills its reader); fills in how it ended.
+void wait_for(int pid, pid_t reader, ChildResult& result) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) fail("waitpid");
@@ -255,17 +300,25 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     ::kill(reader, SIGKILL);
     ::waitpid(reader, nullptr, 0);
   }
+}
+
+}  // namespace
+
+ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
+                      const ChildOptions& options) {
+  ChildPipes pipes = make_pipes(options);
+  pid_t reader = -1;
+  const pid_t pid = spawn(program, arguments, options, pipes, reader);
+  feed_input(options, pipes);
+  ChildResult result;
+  pump(pid, options, pipes, result);
+  if (options.keep_input_open) ::close(pipes.input[1]);
+  wait_for(pid, reader, result);
   return result;
 }
 
 namespace {
 
-// True when the thread (or process) at /proc path `task` is asleep in
-// system call `number_wanted` with `fd` as its first argument.
-bool in_call(const std::string& task, long number_wanted, int fd);
-
-// Waits until the child's main thread is blocked in system call `number`
-// with `fd` as its first argument; false when the child ended first.
 // The state letter of a process, the third field of its stat ("" when it
 // is gone); the second field is "(name)".
 std::string process_state(const std::string& process) {
@@ -278,6 +331,11 @@ std::string process_state(const std::string& process) {
   return state;
 }
 
+// True when the thread (or process) at /proc path `task` is asleep in
+// system call `number_wanted` with `fd` as its first argument, and was so
+// before and after the call was read: only a thread asleep in the call all
+// along is waiting in it, not one that was preempted there. The call reads
+// "<number> <first argument in hex> ...", or "running".
 bool in_call(const std::string& task, long number_wanted, int fd) {
   char expected_argument[32];
   std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
@@ -289,35 +347,21 @@ bool in_call(const std::string& task, long number_wanted, int fd) {
          process_state(task) == "S";
 }
 
+// Waits until the child's main thread (or any of its threads) is asleep in
+// system call `number_wanted` with `fd` as its first argument; false when
+// the child ended first. At most about ten seconds, in steps of 100
+// microseconds.
 bool wait_until_in_call(int pid, long number_wanted, int fd, bool any_thread = false) {
   const std::string process = "/proc/" + std::to_string(pid);
-  if (any_thread) {
-    for (int attempt = 0; attempt < 100000; ++attempt) {
-      const std::string state = process_state(process);
-      if (state.empty() || state == "Z" || state == "X") return false;
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    const std::string state = process_state(process);
+    if (state.empty() || state == "Z" || state == "X") return false;
+    if (!any_thread && in_call(process, number_wanted, fd)) return true;
+    if (any_thread) {
       std::error_code ignored;
       for (const auto& task : std::filesystem::directory_iterator(process + "/task", ignored)) {
         if (in_call(task.path().string(), number_wanted, fd)) return true;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return false;
-  }
-  char expected_argument[32];
-  std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
-  // At most about ten seconds, in steps of 100 microseconds.
-  for (int attempt = 0; attempt < 100000; ++attempt) {
-    const std::string before = process_state(process);
-    if (before.empty() || before == "Z" || before == "X") return false;
-    // "<number> <first argument in hex> ...", or "running". Only a thread
-    // asleep in the call all along is waiting in it, not one that was
-    // preempted there.
-    std::ifstream call(process + "/syscall");
-    std::string number, first_argument;
-    call >> number >> first_argument;
-    if (before == "S" && number == std::to_string(number_wanted) && first_argument == expected_argument &&
-        process_state(process) == "S") {
-      return true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }

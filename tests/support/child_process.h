@@ -72,6 +72,18 @@ struct ChildOptions {
   std::function<bool(int pid, const std::string& output)> on_output;
 };
 
+/// The exit statuses of a child that could not be set up as its options
+/// ask, before the program itself ran (a test that sees one of these saw a
+/// failure of the test's own conditions, not of the program).
+enum class ChildSetupFailure : int {
+  address_space_limit = 122,  ///< RLIMIT_AS could not be set
+  file_size_limit = 123,      ///< RLIMIT_FSIZE could not be set
+  input_path = 124,           ///< input_path could not be opened
+  output_path = 125,          ///< output_path could not be opened
+  directory = 126,            ///< the working directory could not be entered
+  exec = 127,                 ///< the program (or setpriv) could not be executed
+};
+
 struct ChildResult {
   int exit_status = -1;  ///< WEXITSTATUS, or -1 when killed by a signal
   int signal = 0;        ///< the signal that killed it, or 0
