@@ -9,14 +9,11 @@
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-using testing_support::PtySession;
-using testing_support::TemporaryDirectory;
 using vaptab_test::console::shown;
-namespace console = vaptab_test::console;
-namespace texts = app::texts;
 
 TEST(ConsoleOnATerminal, StartOfTheDialogWithTheEchoOfTheAnswer) {
   TemporaryDirectory directory;

@@ -17,16 +17,12 @@
 
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ChildOptions;
 using testing_support::run_child;
-using testing_support::TemporaryDirectory;
-using vaptab_test::answers;
-using vaptab_test::run_vaptab_in;
-using vaptab_test::VaptabRun;
 
 // Runs a shell command line; its standard output, or nullopt when it failed.
 std::optional<std::string> shell(const std::string& command, const std::string& directory = "") {

@@ -10,14 +10,9 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
-
-namespace texts = app::texts;
-namespace console = vaptab_test::console;
-using vaptab_test::run_vaptab;
-using vaptab_test::VaptabRun;
-using vaptab_test::view_table;
 
 std::string text(std::string_view bytes) { return std::string(bytes); }
 

@@ -17,20 +17,12 @@
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-using testing_support::ChildOptions;
-using testing_support::TemporaryDirectory;
-using vaptab_test::answers;
-using vaptab_test::run_vaptab_in;
-using vaptab_test::table_file_name;
 using vaptab_test::table_shape;
-using vaptab_test::TableView;
 using vaptab_test::temperatures;
-using vaptab_test::VaptabRun;
-using vaptab_test::view_table;
-namespace console = vaptab_test::console;
 
 const std::string up_to_output_menu = console::up_to_output_menu();
 const std::string whole_dialog = console::whole_dialog();

@@ -12,15 +12,9 @@
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
-
-namespace texts = app::texts;
-using testing_support::ChildOptions;
-using testing_support::PtySession;
-using testing_support::TemporaryDirectory;
-using vaptab_test::run_vaptab_in;
-using vaptab_test::VaptabRun;
 
 constexpr int runs = 20;
 

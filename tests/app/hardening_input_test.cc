@@ -17,16 +17,11 @@
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-namespace texts = app::texts;
 using namespace std::string_literals;
-using vaptab_test::run_vaptab;
-using vaptab_test::run_vaptab_in;
-using vaptab_test::VaptabRun;
-using vaptab_test::view_table;
-namespace console = vaptab_test::console;
 
 const std::string B = console::banner();
 const std::string L = console::ask_last();

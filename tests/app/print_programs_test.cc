@@ -18,17 +18,12 @@
 
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ChildOptions;
 using testing_support::read_file;
-using testing_support::TemporaryDirectory;
-using vaptab_test::answers;
-using vaptab_test::run_vaptab_in;
-using vaptab_test::VaptabRun;
-namespace console = vaptab_test::console;
 namespace report = vaptab_test::report;
 
 // Shift-JIS bytes in UTF-8, by the C library's own conversion.

@@ -24,13 +24,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
-
-namespace texts = app::texts;
-using testing_support::ChildOptions;
-using testing_support::TemporaryDirectory;
-using vaptab_test::VaptabRun;
 
 using Arguments = std::vector<std::string>;
 using Row = std::vector<std::string>;

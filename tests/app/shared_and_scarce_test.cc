@@ -19,15 +19,10 @@
 
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-using testing_support::ChildOptions;
-using testing_support::ChildResult;
-using testing_support::TemporaryDirectory;
-using vaptab_test::answers;
-using vaptab_test::table_file_name;
-using vaptab_test::VaptabRun;
 namespace report = vaptab_test::report;
 
 // ThreadSanitizer's customary second at exit is not waited for.

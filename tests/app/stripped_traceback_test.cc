@@ -14,13 +14,11 @@
 
 #include "tests/app/vaptab_run.h"
 #include "tests/support/child_process.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-using testing_support::ChildOptions;
-using testing_support::ChildResult;
 using testing_support::run_child;
-using testing_support::TemporaryDirectory;
 
 struct FailureCase {
   const char* name;

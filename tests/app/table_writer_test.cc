@@ -12,16 +12,11 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-namespace texts = app::texts;
-using vaptab_test::answers;
-using vaptab_test::run_vaptab;
-using vaptab_test::TableView;
 using vaptab_test::temperatures;
-using vaptab_test::VaptabRun;
-using vaptab_test::view_table;
 
 std::string text(std::string_view bytes) { return std::string(bytes); }
 

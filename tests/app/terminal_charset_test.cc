@@ -16,14 +16,11 @@
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
 
-namespace texts = app::texts;
-namespace console = vaptab_test::console;
 using testing_support::cp932_as_utf8;
-using testing_support::PtySession;
-using testing_support::TemporaryDirectory;
 using testing_support::utf8_columns;
 using testing_support::utf8_locale_available;
 

@@ -12,15 +12,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
+#include "tests/app/whole_run_names.h"
 
 namespace {
-
-namespace texts = app::texts;
-namespace console = vaptab_test::console;
-using testing_support::ChildOptions;
-using testing_support::ChildResult;
-using testing_support::PtySession;
-using testing_support::TemporaryDirectory;
 
 // Runs the program with `arguments` in `directory`, standard input empty.
 ChildResult run_with(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
