@@ -11,13 +11,14 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 
 running() { LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
 has_pdf_printer() { LC_ALL=C lpstat -v PDF 2>/dev/null | grep -q 'cups-pdf:/'; }
+installed() { [ -x /usr/lib/cups/backend/cups-pdf ] && [ -f "$ppd" ] && command -v pdftoppm >/dev/null 2>&1; }
 
-if running && has_pdf_printer; then exit 0; fi
+if running && has_pdf_printer && installed; then exit 0; fi
 if [ "$(id -u)" -ne 0 ] || [ "${CI:-}" != true ]; then
   echo "no CUPS scheduler with a PDF printer: the printing test is skipped (set up as root with CI=true, or see the README)"
   exit 0
 fi
-if ! command -v cupsd >/dev/null 2>&1 || ! command -v pdftoppm >/dev/null 2>&1 || [ ! -f "$ppd" ]; then
+if ! command -v cupsd >/dev/null 2>&1 || ! installed; then
   echo "installing CUPS and its PDF printer ($packages)"
   # shellcheck disable=SC2086 # the list is split into its packages
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $packages >/dev/null 2>&1 ||

@@ -107,6 +107,7 @@ class CupsPrinting : public testing::Test {
   void SetUp() override {
     if (!pdf_printer_ready()) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
     if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
+    if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) GTEST_SKIP() << "the PDF printer's backend is missing";
     output_ = pdf_directory();
   }
   fs::path output_;
