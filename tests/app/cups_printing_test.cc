@@ -105,7 +105,8 @@ std::vector<std::string> rendered_pages(const fs::path& pdf, const TemporaryDire
 class CupsPrinting : public testing::Test {
  protected:
   void SetUp() override {
-    if (!pdf_printer_ready()) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
+    static const bool ready = pdf_printer_ready();  // waited for once
+    if (!ready) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
     if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
     if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) GTEST_SKIP() << "the PDF printer's backend is missing";
     output_ = pdf_directory();
