@@ -37,6 +37,7 @@ std::optional<std::string> shell(const std::string& command, const std::string& 
 
 // The scheduler and its PDF printer, given a few seconds to answer.
 bool pdf_printer_ready() {
+  if (!shell("command -v lpstat")) return false;  // no CUPS client: nothing to wait for
   for (int tries = 0; tries < 10; ++tries) {
     const auto state = shell("lpstat -r -d -v PDF 2>/dev/null");
     if (state && state->find("scheduler is running") != std::string::npos &&
