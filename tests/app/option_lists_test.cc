@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,13 +21,20 @@ struct Mention {
   bool with_value;
 };
 
-// Every "--name" in `text`, in order; "--" alone is the end of the options.
+// Every "--name" in `text`, in order, its name a lowercase letter then
+// lowercase letters and dashes; "--" alone is the end of the options.
 std::vector<Mention> mentions_in(const std::string& text) {
-  static const std::regex option("--[a-z][a-z-]*");
+  const auto lowercase = [&](std::size_t at) { return at < text.size() && text[at] >= 'a' && text[at] <= 'z'; };
   std::vector<Mention> found;
-  for (std::sregex_iterator at(text.begin(), text.end(), option), end; at != end; ++at) {
-    const std::size_t after = at->position() + at->length();
-    found.push_back({at->str(), after < text.size() && text[after] == '='});
+  for (std::size_t at = 0; (at = text.find("--", at)) != std::string::npos;) {
+    if (!lowercase(at + 2)) {
+      ++at;
+      continue;
+    }
+    std::size_t after = at + 3;
+    while (lowercase(after) || (after < text.size() && text[after] == '-')) ++after;
+    found.push_back({text.substr(at, after - at), after < text.size() && text[after] == '='});
+    at = after;
   }
   return found;
 }
