@@ -32,7 +32,7 @@ run: program
 test:
 	./scripts/ensure-fuzz-toolchain.sh
 	@$(MAKE) --no-print-directory -j $(JOBS) trees
-	@$(MAKE) --no-print-directory test-plain test-sanitize test-tsan test-fuzz test-deb
+	@$(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan test-fuzz test-deb
 
 # The sanitizer build takes longest: it starts first. No -j here, so that
 # each build takes its compile jobs from this make's.
