@@ -132,43 +132,41 @@ INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
 // A FIFO as the table file is written only, and waited for until it has a
 // reader; a reader that leaves is a refused write.
 
-// Reads the FIFO at `path` on a thread of its own, from the moment it is
-// started, up to `limit` bytes (all when 0); `received` holds them.
-class FifoReader {
- public:
-  FifoReader(std::string path, std::size_t limit, int delay_milliseconds)
-      : thread_([this, path, limit, delay_milliseconds] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(delay_milliseconds));
-          const int fd = ::open(path.c_str(), O_RDONLY);
-          if (fd < 0) return;
-          char buffer[4096];
-          for (ssize_t n; (limit == 0 || received.size() < limit) &&
-                          (n = ::read(fd, buffer, limit == 0 ? sizeof buffer : limit - received.size())) > 0;) {
-            received.append(buffer, static_cast<std::size_t>(n));
-          }
-          ::close(fd);
-        }) {}
-  ~FifoReader() { join(); }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string received;
+// The test process forks only from its one thread: a fork beside other
+// threads of the test can leave the child without a lock that it needs
+// (ThreadSanitizer's run-time above all). What must happen while the
+// program runs is done from on_output, on the test's thread.
 
- private:
-  std::thread thread_;
-};
+// Everything a FIFO read end holds now.
+std::string drain(int fd) {
+  std::string received;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  return received;
+}
 
 TEST(FifoAsTheFile, ALateReaderGetsTheWholeTable) {
   TemporaryDirectory directory;
   const std::string path = directory.file(table_file_name);
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
-  FifoReader reader(path, 0, 300);
+  int reader = -1;
   ChildOptions options;
   options.input = answers(0, 100, 1);
+  const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
+  // The program waits in the open for 300 ms before the reader comes; the
+  // table then stays in the FIFO until it is drained.
+  options.on_output = [&](int, const std::string& output) {
+    if (output.size() < up_to_the_answer.size()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return true;
+  };
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
-  reader.join();
+  ASSERT_GE(reader, 0);
+  const std::string received = drain(reader);
+  ::close(reader);
   EXPECT_EQ(run.exit_status, 0) << run.errors;
-  EXPECT_EQ(reader.received, ordinary(answers(0, 100, 1)).table_file);
+  EXPECT_EQ(received, ordinary(answers(0, 100, 1)).table_file);
 }
 
 TEST(FifoAsTheFile, AReaderThatLeavesEndsTheRunWith38And28) {
@@ -180,20 +178,23 @@ TEST(FifoAsTheFile, AReaderThatLeavesEndsTheRunWith38And28) {
   const int early = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(early, 0);
   ASSERT_GE(::fcntl(early, F_SETPIPE_SZ, 4096), 0);
-  std::thread reader([early] {
-    std::string got;
+  ChildOptions options;
+  options.input = answers(0, vaptab_test::long_table_last, 1);
+  const std::string dialog = vaptab_test::console::whole_dialog();
+  std::size_t got = 0;
+  options.on_output = [&](int, const std::string& output) {
+    if (output.size() < dialog.size()) return false;
     char buffer[10];
-    while (got.size() < 10) {
-      const ssize_t n = ::read(early, buffer, 10 - got.size());
-      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    for (int waited = 0; got < sizeof buffer && waited < 10000; waited += 5) {
+      const ssize_t n = ::read(early, buffer, sizeof buffer - got);
+      if (n > 0) got += static_cast<std::size_t>(n);
       if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::close(early);
-  });
-  ChildOptions options;
-  options.input = answers(0, vaptab_test::long_table_last, 1);
+    return true;
+  };
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
-  reader.join();
+  EXPECT_EQ(got, 10u);
   EXPECT_EQ(run.exit_status, 28);
   EXPECT_EQ(run.report_lines(), report::write_error(EPIPE, 6, path) + report::close_error(6, path));
 }
@@ -260,27 +261,30 @@ INSTANTIATE_TEST_SUITE_P(Bytes, LimitInsideTheTitle, testing::Values(1ul, 20ul, 
 
 TEST(SideBySide, SixRunsLeaveTheWholeTableOfOne) {
   constexpr int runs = 6;
-  std::vector<std::string> run_answers;
   std::set<std::string> tables;
+  TemporaryDirectory answers_directory;
   for (int k = 0; k < runs; ++k) {
-    run_answers.push_back(answers(10 * k, 300 + 10 * k, 1));
-    tables.insert(*ordinary(run_answers.back()).table_file);
+    const std::string run_answers = answers(10 * k, 300 + 10 * k, 1);
+    testing_support::write_file(answers_directory.file("answers" + std::to_string(k)), run_answers);
+    tables.insert(*ordinary(run_answers).table_file);
   }
   ASSERT_EQ(tables.size(), static_cast<std::size_t>(runs));
+  // The shell starts the six runs at once and writes down how each ended.
+  std::string script;
+  for (int k = 0; k < runs; ++k) {
+    const std::string n = std::to_string(k);
+    script += "( \"$VAPTAB\" <\"$ANSWERS/answers" + n + "\" >/dev/null 2>&1; echo $? >status" + n + " ) & ";
+  }
+  script += "wait";
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     TemporaryDirectory directory;
-    std::vector<int> statuses(runs, -1);
-    std::vector<std::thread> threads;
+    ChildOptions options;
+    options.extra_environment = {"ANSWERS=" + answers_directory.path()};
+    ASSERT_EQ(run_script(script, directory.path(), options).exit_status, 0);
     for (int k = 0; k < runs; ++k) {
-      threads.emplace_back([&, k] {
-        ChildOptions options;
-        options.input = run_answers[static_cast<std::size_t>(k)];
-        statuses[static_cast<std::size_t>(k)] = vaptab_test::run_vaptab_at(directory.path(), options).exit_status;
-      });
+      EXPECT_EQ(testing_support::read_file(directory.file("status" + std::to_string(k))), "0\n") << k;
     }
-    for (std::thread& thread : threads) thread.join();
-    for (int status : statuses) EXPECT_EQ(status, 0);
     const std::optional<std::string> file = testing_support::read_file(directory.file(table_file_name));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->find('\0'), std::string::npos);
