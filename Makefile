@@ -28,11 +28,17 @@ run: program
 
 # The four trees are built side by side, sharing JOBS compile jobs; their
 # tests then run one build after the other, so that no test of a whole run
-# shares the machine with a compiler.
+# shares the machine with a compiler. The fuzzers, timed by the clock, run
+# meanwhile at the lowest priority, so that they never delay a test that
+# waits for a program; their result is told after the TSan tests'.
 test:
 	./scripts/ensure-fuzz-toolchain.sh
 	@$(MAKE) --no-print-directory -j $(JOBS) trees
-	@$(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan test-fuzz test-deb
+	@echo "fuzzing for $(FUZZ_SECONDS) s beside the other tests, log in build-fuzz/fuzz-tests.log"
+	@setsid nice -n 19 ctest --preset fuzz >build-fuzz/fuzz-tests.log 2>&1 & fuzzing=$$!; \
+	  $(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan || { kill -- -$$fuzzing 2>/dev/null || kill $$fuzzing; exit 1; }; \
+	  wait $$fuzzing; status=$$?; cat build-fuzz/fuzz-tests.log; exit $$status
+	@$(MAKE) --no-print-directory -j1 test-deb
 
 # The sanitizer build takes longest: it starts first. No -j here, so that
 # each build takes its compile jobs from this make's.
