@@ -36,11 +36,21 @@ std::string codeset_in_name(std::string_view name) {
   return {};
 }
 
+// The locale's name as the user set it: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty.
+std::string locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string name = platform().environment_variable(variable);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
 // The locale's character set; for a locale that cannot be set (named but
 // never installed, as in many containers), the one its name carries.
 std::string user_codeset() {
   std::string codeset = platform().locale_codeset();
-  if (codeset.empty()) codeset = codeset_in_name(platform().locale_variable());
+  if (codeset.empty()) codeset = codeset_in_name(locale_name());
   return codeset;
 }
 

@@ -163,21 +163,22 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
     StatementLock lock(state);
     const LineSpacing spacing_before = state;
     Unit* const writer_before = state.last_writer;
+    // A stream's records are ASCII data with their own line ends: nothing
+    // to frame or convert.
+    const bool stream = unit.mode() == UnitMode::stream;
     std::string bytes;
-    if (unit.mode() == UnitMode::stream) {
-      bytes = record;  // ASCII data with its own line ends: nothing to frame or convert
-    } else if (unit.mode() == UnitMode::plain_line) {
+    if (unit.mode() == UnitMode::plain_line) {
       bytes = frame_plain_record(state, record);
-    } else {
+    } else if (!stream) {
       const std::string_view text = record.empty() ? record : record.substr(1);
       bytes = frame_control_record(state, framing_control(record, prompt), text);
       state.last_writer = &unit;
     }
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
-    const bool converted_for_console = on_console(state) && unit.mode() != UnitMode::stream;
-    const std::string_view shown = converted_for_console ? console_bytes(bytes, converted)
-                                   : unit.prints_job_    ? printer_job.bytes_for_job(bytes, converted)
-                                                         : std::string_view(bytes);
+    const std::string_view shown = stream                 ? record
+                                   : on_console(state)    ? console_bytes(bytes, converted)
+                                   : unit.prints_job_     ? printer_job.bytes_for_job(bytes, converted)
+                                                          : std::string_view(bytes);
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_ &&

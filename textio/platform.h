@@ -76,9 +76,6 @@ class Platform {
   /// empty string when the locale cannot be set. The program's own locale
   /// stays "C".
   virtual std::string locale_codeset() = 0;
-  /// The locale's name as the user set it: the value of the first of
-  /// LC_ALL, LC_CTYPE and LANG that is set and not empty, or "".
-  virtual std::string locale_variable() = 0;
 
   /// Opens a disk file for reading and writing, creating it when missing.
   /// A relative path is taken from the current directory.

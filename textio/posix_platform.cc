@@ -141,14 +141,6 @@ class PosixPlatform final : public Platform {
     return codeset;
   }
 
-  std::string locale_variable() override {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = ::getenv(name);
-      if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
-  }
-
   OpenResult open_read_write_create(const std::string& path) override {
     return opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   }

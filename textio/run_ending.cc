@@ -163,7 +163,7 @@ namespace {
 void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
   if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
   claim_ending(EndingOwner::program_thread);
-  if (quiet_when_reader_goes && failure.error == EPIPE) end_process(exit_reader_gone);
+  end_quietly_if_reader_gone(failure.error);
   std::string report;
   if (!failure.system_text.empty()) {
     report = system_text_line(diagnostic_prefix, failure.system_text);

@@ -87,8 +87,6 @@ class FakePlatform : public textio::Platform {
   bool terminal_gone = false;
   bool terminal_hung_up(int fd) override { return terminal_gone && fd <= standard_output; }
   std::string locale_codeset() override { return codeset; }
-  std::string locale_name;  ///< the locale variable as set (LC_ALL, LC_CTYPE, LANG)
-  std::string locale_variable() override { return locale_name; }
   std::set<std::string> special_files;  ///< paths that name a FIFO or a device
   bool names_special_file(const std::string& path) override { return special_files.count(path) != 0; }
   std::vector<int> locked;  ///< descriptors locked, in order

@@ -60,7 +60,7 @@ struct CharsetCase {
   bool output_is_terminal;
   const char* codeset;
   const Spelling* shown_as;
-  const char* locale_name = "";  // LC_ALL, LC_CTYPE or LANG as set
+  const char* lang = "";  // LANG as set; LC_ALL and LC_CTYPE unset
 };
 void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
@@ -70,7 +70,7 @@ TEST_P(ConsoleCharsetTable, ConvertsOnlyForAUtf8OrEucJpTerminal) {
   const CharsetCase& c = GetParam();
   run.platform().output_is_terminal = c.output_is_terminal;
   run.platform().codeset = c.codeset;
-  run.platform().locale_name = c.locale_name;
+  run.platform().environment["LANG"] = c.lang;
   choose_console_charset();
   write_three_records();
   EXPECT_EQ(run.platform().output, console_bytes_of_three_records(*c.shown_as));
