@@ -36,7 +36,7 @@ const std::array<LayoutItem, pitch_menu_items> pitch_menu_layout = [] {
 
 // The output menu as one statement of ten records: a blank line, the seven
 // text lines, a blank line and the output prompt, whose line stays open.
-constexpr std::size_t output_menu_items = 1                                     // break
+constexpr std::size_t output_menu_items = 1                                      // break
                                           + 3 * texts::output_menu_lines.size()  // skip, line, break
                                           + 3;                                   // break, prompt, no advance
 const std::array<LayoutItem, output_menu_items> output_menu_layout = [] {
@@ -117,12 +117,9 @@ void wait_until_ready() {
 // The result unit's destination for an output choice of 1 to 3.
 const char* destination_name(int output_choice) {
   switch (output_choice) {
-    case 1:
-      return "VAPTABV30.DOC";
-    case 2:
-      return "PRN";
-    default:
-      return "CON";
+    case 1: return "VAPTABV30.DOC";
+    case 2: return "PRN";
+    default: return "CON";
   }
 }
 

@@ -20,8 +20,7 @@ constinit const std::string_view page_title =
     "\x90\x85\x8f\xf6\x8b\x43\x82\xcc\x96\x4f\x98\x61\x88\xb3\x97\xcd\x81\x45"
     "\x94\xe4\x97\x65\x90\xcf\x82\xcc\x8c\x76\x8e\x5a (Ver.3.00)"sv;
 
-constinit const std::string_view attribution_line =
-    "Saturation table of water and steam, IFC-67"sv;
+constinit const std::string_view attribution_line = "Saturation table of water and steam, IFC-67"sv;
 
 // " 計算する最初の温度: "
 constinit const std::string_view first_temperature_prompt =
@@ -32,8 +31,7 @@ constinit const std::string_view last_temperature_prompt =
     " \x8c\x76\x8e\x5a\x82\xb7\x82\xe9\x8d\xc5\x8c\xe3\x82\xcc\x89\xb7\x93\x78: "sv;
 
 // 入力エラーです。
-constinit const std::string_view input_error =
-    "\x93\xfc\x97\xcd\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7\x81\x42"sv;
+constinit const std::string_view input_error = "\x93\xfc\x97\xcd\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7\x81\x42"sv;
 
 // もう一度最大温度を入力！
 constinit const std::string_view ask_again_message =
@@ -41,8 +39,7 @@ constinit const std::string_view ask_again_message =
     "\x93\xfc\x97\xcd\x81\x49"sv;
 
 // " 計算ピッチを選択: "
-constinit const std::string_view pitch_prompt =
-    " \x8c\x76\x8e\x5a\x83\x73\x83\x62\x83\x60\x82\xf0\x91\x49\x91\xf0: "sv;
+constinit const std::string_view pitch_prompt = " \x8c\x76\x8e\x5a\x83\x73\x83\x62\x83\x60\x82\xf0\x91\x49\x91\xf0: "sv;
 
 // " 番号(1..3)を選択して下さい:"
 constinit const std::string_view output_prompt =

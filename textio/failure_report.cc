@@ -23,9 +23,7 @@ std::string right_justified(std::string_view text, std::size_t width) {
   return out;
 }
 
-std::string_view or_unknown(const std::string& value) {
-  return value.empty() ? unknown : std::string_view(value);
-}
+std::string_view or_unknown(const std::string& value) { return value.empty() ? unknown : std::string_view(value); }
 
 // Puts `value` in place of the first occurrence of `marker`.
 void substitute(std::string& text, std::string_view marker, std::string_view value) {
@@ -52,8 +50,7 @@ std::string system_text_line(std::string_view prefix, std::string_view system_te
   return line;
 }
 
-std::string report_line(std::string_view prefix, FailureNumber number, int unit_number,
-                        std::string_view unit_name) {
+std::string report_line(std::string_view prefix, FailureNumber number, int unit_number, std::string_view unit_name) {
   std::string text(catalogue_text(number));
   substitute(text, "%d", std::to_string(unit_number));
   substitute(text, "%s", unit_name);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/failure_catalogue.h"
 #include "textio/call_frame.h"
+#include "textio/failure_catalogue.h"
 
 namespace textio {
 
@@ -16,8 +16,7 @@ std::string system_text_line(std::string_view prefix, std::string_view system_te
 
 /// "<prefix>: severe (24): end-of-file during read, unit -4, file CONIN$"
 /// and a line end: the catalogue text with the unit number and name put in.
-std::string report_line(std::string_view prefix, FailureNumber number, int unit_number,
-                        std::string_view unit_name);
+std::string report_line(std::string_view prefix, FailureNumber number, int unit_number, std::string_view unit_name);
 
 /// The report line of a console control event ("control-C", ...).
 std::string control_event_line(std::string_view prefix, std::string_view event_word);

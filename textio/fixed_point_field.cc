@@ -54,8 +54,8 @@ RoundedText rounded_text(float x, int decimals) {
   // rounds the exact binary value, halfway cases to even. The buffer holds
   // the longest integer part of a single, so the conversion cannot fail.
   std::string digits(kLongestIntegerPart + kSignAndPoint + static_cast<std::size_t>(decimals), '\0');
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                          static_cast<double>(x), std::chars_format::fixed, decimals);
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<double>(x),
+                                          std::chars_format::fixed, decimals);
   std::string_view converted(digits.data(), error == std::errc{} ? static_cast<std::size_t>(end - digits.data()) : 0);
 
   RoundedText rounded;
@@ -70,8 +70,7 @@ RoundedText rounded_text(float x, int decimals) {
 
   if (integer_digits == "0") integer_digits = {};
   rounded.below_one = integer_digits.empty();
-  const bool rounded_to_zero =
-      rounded.below_one && decimal_digits.find_first_not_of('0') == std::string_view::npos;
+  const bool rounded_to_zero = rounded.below_one && decimal_digits.find_first_not_of('0') == std::string_view::npos;
   if (rounded_to_zero) rounded.negative = false;
 
   if (rounded.negative) rounded.text += '-';

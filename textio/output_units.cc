@@ -175,10 +175,10 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
       state.last_writer = &unit;
     }
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
-    const std::string_view shown = stream                 ? record
-                                   : on_console(state)    ? console_bytes(bytes, converted)
-                                   : unit.prints_job_     ? printer_job.bytes_for_job(bytes, converted)
-                                                          : std::string_view(bytes);
+    const std::string_view shown = stream              ? record
+                                   : on_console(state) ? console_bytes(bytes, converted)
+                                   : unit.prints_job_  ? printer_job.bytes_for_job(bytes, converted)
+                                                       : std::string_view(bytes);
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_ &&

@@ -30,10 +30,10 @@ struct OpenResult {
 
 /// What a program run to its end left behind.
 struct ProgramRun {
-  int error = 0;        ///< errno when it could not be started (ENOENT: not installed)
-  int status = -1;      ///< its exit status; -1 when a signal or the time limit ended it
-  std::string output;   ///< its standard output
-  std::string errors;   ///< its standard error
+  int error = 0;       ///< errno when it could not be started (ENOENT: not installed)
+  int status = -1;     ///< its exit status; -1 when a signal or the time limit ended it
+  std::string output;  ///< its standard output
+  std::string errors;  ///< its standard error
 };
 
 /// A program started to read a pipe: the pipe's write end, and a

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "textio/platform.h"
@@ -449,8 +449,8 @@ class PosixPlatform final : public Platform {
     ::posix_spawnattr_setsigdefault(&settings, &defaults);
     ::posix_spawnattr_setpgroup(&settings, 0);
     ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    const int error = ::posix_spawnp(&pid, argument_list[0], actions, &settings, argument_list.data(),
-                                     environment_list.data());
+    const int error =
+        ::posix_spawnp(&pid, argument_list[0], actions, &settings, argument_list.data(), environment_list.data());
     ::posix_spawnattr_destroy(&settings);
     return error;
   }

@@ -111,8 +111,8 @@ std::optional<PrintJobRefusal> PrintJob::open() {
   if (auto refusal = find_destination(name)) return refusal;
   if (auto refusal = check_accepting(name)) return refusal;
   // Silent: lp's "request id is ..." would join the dialog's output.
-  const PipedProgram started = platform().start_piped_program(
-      {"lp", "-s", "-d", name, "-t", job_title, "-o", "document-format=text/plain"});
+  const PipedProgram started =
+      platform().start_piped_program({"lp", "-s", "-d", name, "-t", job_title, "-o", "document-format=text/plain"});
   if (started.error == ENOENT) return not_installed("lp");
   if (started.error != 0) return PrintJobRefusal{FailureNumber::open_failure, platform().error_text(started.error)};
   pid_ = started.pid;

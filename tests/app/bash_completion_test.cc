@@ -104,6 +104,7 @@ TEST_P(BashCompletion, OffersTheWordsThatCanFollowAndBeginAsTyped) {
 
 // Where "=" breaks words, as it does in bash by default, "--format=c"
 // reaches the function as "--format" "=" "c".
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Words, BashCompletion,
     testing::Values(CompletionCase{"nothing_typed", {""}, Offer::options, ""},
@@ -125,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletionCase{"after_the_end_of_options_nothing", {"--exact", "--", "0", ""},
                                    Offer::nothing, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The file ties the function to the command, without bash's fallback to
 // file names: an empty reply stays empty.

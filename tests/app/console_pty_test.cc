@@ -7,9 +7,9 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
-#include "tests/app/whole_run_names.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(ConsoleOnATerminal, ATableOnTheConsoleContinuesItsLineState) {
   const std::string p2 = shown(texts::last_temperature_prompt);
   const std::string pitch = shown(texts::pitch_prompt);
   const std::string output = shown(texts::output_prompt);
-  for (const auto& [prompt, answer] : {std::pair{p1, "100\r"}, std::pair{p2, "100\r"}, std::pair{pitch, "4\r"},
-                                       std::pair{output, "3\r"}}) {
+  for (const auto& [prompt, answer] :
+       {std::pair{p1, "100\r"}, std::pair{p2, "100\r"}, std::pair{pitch, "4\r"}, std::pair{output, "3\r"}}) {
     ASSERT_TRUE(session.await(prompt)) << session.screen();
     session.type(answer);
   }
@@ -46,9 +46,8 @@ TEST(ConsoleOnATerminal, ATableOnTheConsoleContinuesItsLineState) {
   EXPECT_EQ(session.wait_for_exit(), 0);
   // The ready message's owed LF is written before the read; the echo of Enter
   // follows, and the page title starts right there, with no LF of its own.
-  const std::string expected_tail = std::string(texts::ready_message) + "\r\n" + "\n" +
-                                    std::string(texts::page_title) + "\r\n" +
-                                    std::string(texts::attribution_line) + "\r\n\n";
+  const std::string expected_tail = std::string(texts::ready_message) + "\r\n" + "\n" + std::string(texts::page_title) +
+                                    "\r\n" + std::string(texts::attribution_line) + "\r\n\n";
   const std::string& screen = session.screen();
   const auto at = screen.find(texts::ready_message);
   ASSERT_NE(at, std::string::npos);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -160,8 +160,9 @@ TEST_F(CupsPrinting, ADestinationThatCupsDoesNotKnowIsRefusedWith30) {
   options.extra_environment = {"PRINTER=vaptab-no-such-queue", "LPDEST="};
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 30);
-  EXPECT_EQ(run.report_lines(), "vaptab: Invalid destination name in list \"vaptab-no-such-queue\".\r\n"
-                                "vaptab: severe (30): open failure, unit 6, file PRN\r\n");
+  EXPECT_EQ(run.report_lines(),
+            "vaptab: Invalid destination name in list \"vaptab-no-such-queue\".\r\n"
+            "vaptab: severe (30): open failure, unit 6, file PRN\r\n");
   EXPECT_EQ(run.console, vaptab_test::console::up_to_output_menu());
 }
 

@@ -67,6 +67,7 @@ TEST_P(DialogRetry, WritesItsMessageAndAsksItsOwnQuestionAgain) {
 
 // The input error on the default output keeps its leading blank and ends
 // with CR LF; on the console unit the blank is the control character.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryRetryPath, DialogRetry,
     testing::Values(
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   banner + ask_last + pitch_menu + output_menu + output_menu + output_menu + ready,
                   {"0.000", "10.000"}}),
     [](const testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct AcceptCase {
   const char* name;
@@ -135,6 +137,7 @@ TEST_P(DialogAccepts, TheAnswersMakeTheTable) {
   EXPECT_EQ(view_table(*run.table_file).temperatures(), c.temperatures);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Answers, DialogAccepts,
     testing::Values(
@@ -151,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Any line continues at the ready pause.
         AcceptCase{"ReadyPauseWithText", "0\n10\n4\n1\nanything at all\n", {"0.000", "10.000"}}),
     [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Dialog, TheConsoleAsDestinationContinuesItsLineState) {
   // The ready answer has just been read, so the page title gets no LF.
@@ -188,6 +192,7 @@ TEST_P(DialogEndOfInput, EndsTheRunWith24) {
   EXPECT_FALSE(run.table_file);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AtEveryQuestion, DialogEndOfInput,
     testing::Values(EndOfInputCase{"FirstTemperature", "", banner},
@@ -204,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndOfInputCase{"OutputChoiceAfterAnUnendedLine", "0\n10\n4\n7",
                                    banner + ask_last + pitch_menu + output_menu + output_menu}),
     [](const testing::TestParamInfo<EndOfInputCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Dialog, EndOfInputAtTheReadyPauseLeavesTheFileEmpty) {
   // The file is created by the connection; no record reaches it.

@@ -16,8 +16,8 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -62,10 +62,12 @@ TEST_P(RefusingConsole, EndsWith38AtTheBannerAndCreatesNoFile) {
   EXPECT_FALSE(run.table_file);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RefusingConsole,
                          testing::Values(ConsoleCase{"DevFull", false, ENOSPC},
                                          ConsoleCase{"Closed", true, EBADF}),
                          [](const testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The long table on the console cannot be finished before the reader of
 // its 4 kB pipe goes.
@@ -164,6 +166,7 @@ TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   EXPECT_EQ(run.table_file, c.expected_file(whole, limit));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Limits, TableFileLimit,
     testing::Values(
@@ -175,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not even the page title; nor the LF the refused title owes.
         FileLimitCase{"Nothing", -1, 28, true, true, up_to_the_limit}),
     [](const testing::TestParamInfo<FileLimitCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TableFile, OnAFullDeviceEndsWith38AtTheFirstRecord) {
   TemporaryDirectory directory;

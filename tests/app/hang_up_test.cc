@@ -10,9 +10,9 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
-#include "tests/app/whole_run_names.h"
 
 namespace {
 
@@ -64,6 +64,7 @@ TEST_P(TerminalGoesAway, EndsAsTheWindowCloseEvent) {
   EXPECT_EQ(session.errors(), window_closed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Runs, TerminalGoesAway,
                          testing::Combine(testing::Values(HangUpMoment{"AtAQuestion", false},
                                                           HangUpMoment{"MidTable", true}),
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, TerminalGoesAway,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::to_string(std::get<1>(info.param));
                          });
+// clang-format on
 
 // `vaptab | sleep 100` with the table on the console: the reader never
 // reads, so the program waits in a write to the full pipe when Ctrl+C

@@ -16,8 +16,8 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -88,6 +88,7 @@ TEST_P(HostileAnswer, EndsAsTheFieldRulesSay) { expect_ending(run_vaptab(GetPara
 // two reads of a redirected input.
 const std::string crlf_split = "0" + std::string(4091, ' ') + "\n" + "10\r\n4\n1\n\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, HostileAnswer,
     testing::Values(
@@ -166,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         // temperature fails, then the input ends at its second asking.
         InputCase{"UnendedCtrlZCr", "\x1a\r", B + first_again, end_of_input, 24, std::nullopt}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Ten million bytes in one answer line, at each question.
 constexpr std::size_t long_line = 10'000'000;
@@ -188,6 +190,7 @@ TEST_P(LongAnswerLine, IsReadWholeAndOnlyItsFieldCounts) {
   expect_ending(run_vaptab(answers), c.ending);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AtEveryQuestion, LongAnswerLine,
     testing::Values(
@@ -204,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl+Z bytes without a line end: one last line, not the end mark.
         LongLineCase{"ReadyPauseUnended", "0\n10\n4\n1\n", "", '\x1a', "", {"", "", whole_dialog, "", 0, rows_0_10}}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct RefusedCase {
   const char* name;
@@ -231,9 +235,11 @@ TEST_P(RefusedKeyboard, EndsTheRunWith39AtTheFirstQuestion) {
                               "\r\nvaptab: severe (39): error during read, unit -4, file CONIN$\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Reads, RefusedKeyboard,
                          testing::Values(RefusedCase{"InputIsADirectory", false, EISDIR},
                                          RefusedCase{"InputClosed", true, EBADF}),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

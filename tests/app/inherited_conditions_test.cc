@@ -26,8 +26,8 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -86,8 +86,7 @@ const ClosedCase closed_cases[] = {
     // no record, so it keeps its content; the report has nowhere to go.
     {"ErrorsWithTheFile", 2, "0\n370\n4\n1\n", older_table, 24, whole_dialog, "", unchanged_older_table},
     // Two rows, then exp overflows at 2720 °C.
-    {"ErrorsWithAMathFailure", 2, answers(2700, 2800, 1), std::nullopt, 3, whole_dialog, "",
-     two_rows_and_no_report},
+    {"ErrorsWithAMathFailure", 2, answers(2700, 2800, 1), std::nullopt, 3, whole_dialog, "", two_rows_and_no_report},
     // No printer on this machine: the connect fails.
     {"ErrorsWithThePrinter", 2, answers(0, 10, 2), std::nullopt, 29, console::up_to_output_menu(), "", no_file},
     {"Input", 0, "", std::nullopt, 39, console::banner(),
@@ -121,8 +120,10 @@ TEST_P(ClosedAtStart, StaysClosedAndIsTakenByNoFile) {
   c.check_file(run.table_file);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(StandardDescriptors, ClosedAtStart, testing::ValuesIn(closed_cases),
                          [](const testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // A console control signal that the program was started with ignored (nohup,
@@ -162,10 +163,12 @@ TEST_P(IgnoredAtStart, StaysIgnoredAndTheTableIsComplete) {
   EXPECT_EQ(run.table_file, ordinary_run(all_answers).table_file);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
                          testing::Values(IgnoredCase{"Interrupt", SIGINT}, IgnoredCase{"Quit", SIGQUIT},
                                          IgnoredCase{"HangUp", SIGHUP}),
                          [](const testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // A standard descriptor left non-blocking by another program is waited for
@@ -232,12 +235,14 @@ TEST_P(NonBlocking, IsWaitedForUntilReady) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(StandardDescriptors, NonBlocking,
                          testing::Values(NonBlockingCase{"Input", 0}, NonBlockingCase{"Output", 1},
                                          NonBlockingCase{"Errors", 2}),
                          [](const testing::TestParamInfo<NonBlockingCase>& info) {
                            return std::string(info.param.name);
                          });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // A table file that is not a regular file takes the table as it is written;
@@ -256,7 +261,8 @@ TEST(TableFileKind, AFifoGetsTheWholeTable) {
   const VaptabRun run = run_vaptab_in(directory, options);
   std::string received;
   char buffer[65536];
-  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<std::size_t>(n));
   ::close(reader);
   EXPECT_EQ(run.exit_status, 0) << run.report();
   EXPECT_EQ(run.errors, "");
@@ -369,12 +375,14 @@ TEST_P(UnderAPrivateParent, TheFileIsOpenedAndNamedByItsWholePath) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(AsAnUnprivilegedUser, UnderAPrivateParent,
                          testing::Values(PrivateParentCase{"NewFile", std::nullopt, 0},
                                          PrivateParentCase{"ReadOnlyFile", "old\r\n", 47}),
                          [](const testing::TestParamInfo<PrivateParentCase>& info) {
                            return std::string(info.param.name);
                          });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Ctrl+C while standard error is full: the report waits for its reader, and

@@ -44,6 +44,7 @@ TEST_P(MathFailureEnding, ReportsClosesAndEndsWithThree) {
   EXPECT_EQ(run.platform().output, "row\r\n");  // the owed LF after the report
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, MathFailureEnding,
     testing::Values(
@@ -53,5 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SqrtOfANegative", props::checked_sqrt, -1.0,
                     "\r\nrun-time error M6201: MATH\r\n- sqrt: DOMAIN error\r\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -110,10 +110,12 @@ TEST_P(OptionListing, NamesEveryOptionOfTheProgramAndNoOtherWithItsValue) {
   EXPECT_EQ(listed, program);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, OptionListing,
                          testing::Values(ListingCase{"help", help_mentions},
                                          ListingCase{"manual_synopsis", synopsis_mentions},
                                          ListingCase{"manual_options", options_section_mentions}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ class PrintPrograms : public testing::Test {
   ChildOptions options(const std::string& behaviour) const {
     ChildOptions o;
     o.input = answers(0, 370, 2);
-    o.extra_environment = {"PATH=" + bin_.string() + ":/usr/bin:/bin", "PRINTER=", "LPDEST=",
-                           "LANG=ja_JP.UTF-8", "LP_BEHAVIOUR=" + behaviour};
+    o.extra_environment = {"PATH=" + bin_.string() + ":/usr/bin:/bin", "PRINTER=", "LPDEST=", "LANG=ja_JP.UTF-8",
+                           "LP_BEHAVIOUR=" + behaviour};
     return o;
   }
 
@@ -142,8 +142,8 @@ TEST_F(PrintPrograms, LpGetsTheTitleAndTheTableInUtf8AndNothingOfTheProgram) {
 TEST_F(PrintPrograms, LpThatCannotFinishTheJobEndsTheRunWith28InItsOwnWords) {
   const VaptabRun run = run_vaptab_in(directory_, options("fail"));
   EXPECT_EQ(run.exit_status, 28);
-  EXPECT_EQ(run.report_lines(), "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n" +
-                                    report::close_error(6, "PRN"));
+  EXPECT_EQ(run.report_lines(),
+            "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n" + report::close_error(6, "PRN"));
   EXPECT_EQ(kept("lp.input"), table_in_utf8());  // every row was handed over
 }
 

@@ -21,10 +21,10 @@
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
-#include "tests/app/whole_run_names.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ TEST_P(WholeOutput, IsTheRowsOfTheDialogsTableInTheFormat) {
 }
 
 // 100 95 gives the one row of 100 °C, 100 90 none: the dialog's row count.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, WholeOutput,
     testing::Values(BytesCase{"table_one_row", {"100", "95"}, table_100_95},
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"format_apart", {"--format", "csv", "100", "95"}, csv_header + csv_100},
                     BytesCase{"after_dashes", {"--format=csv", "--", "+100", "0095"}, csv_header + csv_100}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct BadCase {
   const char* name;
@@ -113,6 +115,7 @@ TEST_P(BadCommandLine, GetsOneLineAndAPointerToTheHelpAnd125) {
   EXPECT_EQ(run.errors, std::string("vaptab: ") + c.problem + "\nTry 'vaptab --help' for more information.\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Refused, BadCommandLine,
     testing::Values(
@@ -140,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"last_zero", {"0", "0"}, "the LAST temperature must be above 0, not '0'"},
         BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TableFormat, IsByteForByteTheFileOfTheDialogWithTheSameAnswers) {
   for (const auto& [first, last] : {std::pair{0, 370}, std::pair{-50, 250}, std::pair{2700, 2800}}) {
@@ -280,11 +284,13 @@ TEST_P(DataFormats, HoldTheDigitsOfTheTableFieldsWithoutTheirWidth) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, DataFormats,
                          testing::Values(RangeCase{"the_usual_range", -50, 400},
                                          RangeCase{"the_subnormal_pressures", -219, 1},
                                          RangeCase{"infinite_and_nan_values", 2700, 2710}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DataFormats, WriteWithTheirDigitsWhatOutgrowsTheTableFields) {
   // v2 at -50 °C is 15999.883 to eight digits: the single 15999.8828125,
@@ -418,6 +424,7 @@ TEST_P(RefusedOutput, EndsQuietlyWhenTheReaderWentAwayAndWithTheReportOtherwise)
 }
 
 // A table record's owed LF is refused at close too: 38, then 28.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Endings, RefusedOutput,
     testing::Values(EndingCase{"reader_gone_table", longest, reader_that_goes_away(), 141, ""},
@@ -430,6 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"closed_table", longest, output_closed(), 28, closed + close_error},
                     EndingCase{"closed_tsv", longest_as("tsv"), output_closed(), 38, closed}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct EventCase {
   const char* name;
@@ -466,11 +474,13 @@ TEST_P(ControlEvent, EndsAsInTheDialogAfterWholeRows) {
   for (const Row& row : rows) EXPECT_EQ(row.size(), 6u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Events, ControlEvent,
                          testing::Values(EventCase{"Interrupt", SIGINT, 130, "control-C"},
                                          EventCase{"Quit", SIGQUIT, 1, "control-BREAK"},
                                          EventCase{"HangUp", SIGHUP, 2, "window-CLOSE"}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // On a UTF-8 terminal the table reads as the console does; the data formats
 // are ASCII and unchanged.

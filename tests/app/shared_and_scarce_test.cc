@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -28,9 +28,8 @@ namespace report = vaptab_test::report;
 // ThreadSanitizer's customary second at exit is not waited for.
 void without_sanitizer_delay(ChildOptions& options) {
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
-  options.extra_environment.push_back("TSAN_OPTIONS=" +
-                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
-                                      ":atexit_sleep_ms=0");
+  options.extra_environment.push_back(
+      "TSAN_OPTIONS=" + std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":atexit_sleep_ms=0");
 }
 
 // Runs a shell script in `directory` with $VAPTAB naming the program, as a
@@ -121,12 +120,14 @@ TEST_P(FewDescriptors, EndTwentyRunsAlikeWithoutAHang) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
                          testing::Values(NofileCase{"end_of_input_at_3", 3, "", true, 24},
                                          NofileCase{"no_file_at_3", 3, answers(0, 100, 1), true, 30},
                                          NofileCase{"end_of_input_at_4", 4, "", false, 24},
                                          NofileCase{"no_file_at_4", 4, answers(0, 100, 1), false, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // A FIFO as the table file is written only, and waited for until it has a
@@ -321,6 +322,7 @@ TEST_P(SharedAnswersFile, EachRunTakesOnlyItsOwnLines) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Runs, SharedAnswersFile,
     testing::Values(SharedInputCase{"both_complete", answers(0, 100, 1), 0},
@@ -330,5 +332,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // A first temperature asked again takes one more line.
                     SharedInputCase{"the_first_asks_again", "abc\n" + answers(0, 100, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -112,10 +112,12 @@ TEST_P(SignalAtAQuestion, EndsWithTheEventAndWritesNothingMore) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Dialog, SignalAtAQuestion, testing::ValuesIn(every_question_and_event()),
                          [](const testing::TestParamInfo<AtQuestionCase>& info) {
                            return std::string(info.param.question.name) + info.param.event.name;
                          });
+// clang-format on
 
 constexpr int table_last = vaptab_test::long_table_last;
 constexpr int table_rows = vaptab_test::long_table_rows;
@@ -129,8 +131,7 @@ void expect_whole_records(const std::string& table) {
   const bool owed_lf_written = table.back() == '\n';
   const std::string records = owed_lf_written ? table.substr(0, table.size() - 1) : table;
   ASSERT_FALSE(records.empty());
-  EXPECT_EQ(records.back(), '\r') << "the table ends in the middle of a record, after " << table.size()
-                                  << " bytes";
+  EXPECT_EQ(records.back(), '\r') << "the table ends in the middle of a record, after " << table.size() << " bytes";
   const TableView view = view_table(records);
   EXPECT_EQ(view.shape, table_shape(table_rows).substr(0, view.shape.size()));
   EXPECT_EQ(view.temperatures(), temperatures(0, static_cast<int>(view.rows.size())));

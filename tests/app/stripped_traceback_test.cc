@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/app/vaptab_run.h"
-#include "tests/support/child_process.h"
 #include "tests/app/whole_run_names.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ using testing_support::run_child;
 struct FailureCase {
   const char* name;
   const char* answers;
-  bool output_full;             // standard output is /dev/full
+  bool output_full;  // standard output is /dev/full
   int exit_status;
-  const char* failing_source;   // where the statement that fails lies
+  const char* failing_source;  // where the statement that fails lies
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -61,9 +61,8 @@ ChildResult run_program(const std::string& program, const FailureCase& c, const 
   options.input = c.answers;
   if (c.output_full) options.output_path = "/dev/full";
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
-  options.extra_environment.push_back("TSAN_OPTIONS=" +
-                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
-                                      ":atexit_sleep_ms=0");
+  options.extra_environment.push_back(
+      "TSAN_OPTIONS=" + std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":atexit_sleep_ms=0");
   return run_child(program, {}, options);
 }
 
@@ -117,6 +116,7 @@ TEST_P(StrippedProgram, TheFirstFrameIsTheFailingStatementNotTheReportMachinery)
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Failures, StrippedProgram,
     testing::Values(FailureCase{"end_of_input_24", "", false, 24, "keyboard_input.cc"},
@@ -128,5 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // At 2720 °C the exponential of the vapour volume overflows.
                     FailureCase{"math_failure_3", "2700\n2800\n4\n1\n\n", false, 3, "checked_math.h"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -28,8 +28,7 @@ const std::string row_100 = text(vaptab_test::row_100);
 TEST(TableFile, HeaderAndThe100Row) {
   // Title, attribution, an LF of its own before the "0" header record, the
   // header's closing blank line, the row, and the LF that the close writes.
-  const std::string expected =
-      PT + "\r\n" + AL + "\r\n" + "\n" + header + "\r\n" + "\r\n" + row_100 + "\r\n";
+  const std::string expected = PT + "\r\n" + AL + "\r\n" + "\n" + header + "\r\n" + "\r\n" + row_100 + "\r\n";
   ASSERT_EQ(header.size(), 79u);
   ASSERT_EQ(row_100.size(), 77u);
 
@@ -52,8 +51,7 @@ TEST(TableFile, TheBytesAroundAPageBreak) {
   ASSERT_EQ(view.rows.size(), 26u);
   // R25 CR, LF CR (the group's blank line), FF CR (the page-eject record
   // drops the owed LF), LF T CR, LF A CR, LF R26 CR, LF at close.
-  const std::string tail =
-      view.rows[24] + "\r\n\r\f\r\n" + PT + "\r\n" + AL + "\r\n" + view.rows[25] + "\r\n";
+  const std::string tail = view.rows[24] + "\r\n\r\f\r\n" + PT + "\r\n" + AL + "\r\n" + view.rows[25] + "\r\n";
   ASSERT_GE(run.table_file->size(), tail.size());
   EXPECT_EQ(run.table_file->substr(run.table_file->size() - tail.size()), tail);
 }
@@ -84,6 +82,7 @@ TEST_P(TableShape, GroupsAndPagesTheRows) {
 const std::string top = "TA_H_";
 const std::string full_page = "RRRRR_RRRRR_RRRRR_RRRRR_RRRRR_|TA";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RowCounts, TableShape,
     testing::Values(
@@ -105,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShapeCase>& info) {
       return "From" + std::to_string(info.param.T1) + "To" + std::to_string(info.param.T2);
     });
+// clang-format on
 
 // One row of the table with every column, the first included; '?' marks a
 // column that the case does not check.

@@ -13,10 +13,10 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
-#include "tests/app/whole_run_names.h"
 
 namespace {
 
@@ -64,14 +64,15 @@ TEST_P(TerminalLocale, StartOfTheDialog) {
   // Title, attribution, empty line, first prompt with the echo of "0" and
   // Enter, the blank line (CR alone) and the second prompt behind its LF.
   const std::string shift_jis_screen = text(texts::console_title) + "\r\n" + text(texts::attribution_line) +
-                                       "\r\n\r\n" + console::shown(texts::first_temperature_prompt) + "0\n" +
-                                       "\r\n" + console::shown(texts::last_temperature_prompt);
+                                       "\r\n\r\n" + console::shown(texts::first_temperature_prompt) + "0\n" + "\r\n" +
+                                       console::shown(texts::last_temperature_prompt);
   EXPECT_EQ(session.screen(), on_screen(c, shift_jis_screen));
   if (c.utf8) {
     EXPECT_EQ(session.screen().substr(0, utf8_console_title.size()), utf8_console_title);
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalLocale,
     testing::Values(utf8_locale, LocaleCase{"lc_ctype_c_utf8", {"LC_CTYPE=C.UTF-8"}, true},
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"an_uninstalled_locale_without_a_character_set", {"LANG=xx_YY"}, false},
                     LocaleCase{"the_c_locale_over_an_uninstalled_one", {"LANG=xx_YY.UTF-8", "LC_ALL=C"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct TerminalRun {
   int exit_status = -1;
@@ -165,8 +167,10 @@ TEST_P(WholeRunOnATerminal, EveryLineTakesAsManyColumnsAsItsShiftJisBytes) {
 }
 
 // 1 the table file, 3 the table on the console after the dialog.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Destinations, WholeRunOnATerminal, testing::Values("1", "3"),
                          [](const auto& info) { return std::string(info.param[0] == '1' ? "file" : "console"); });
+// clang-format on
 
 struct PipeCase {
   const char* name;
@@ -189,10 +193,12 @@ TEST_P(ThroughAPipe, TheConsoleAndTheFileKeepTheirShiftJisBytes) {
   EXPECT_EQ(vaptab_test::view_table(*run.table_file).shape, "TA_H_RRRRR_RRRRR_R");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Locales, ThroughAPipe,
                          testing::Values(PipeCase{"lc_all_c_utf8", "LC_ALL=C.UTF-8"},
                                          PipeCase{"lang_c_utf8", "LANG=C.UTF-8"},
                                          PipeCase{"lc_all_c", "LC_ALL=C"}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

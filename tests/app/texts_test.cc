@@ -34,8 +34,7 @@ std::optional<std::string> decode_cp932(std::string_view bytes, std::string& why
   const int saved_errno = errno;
   iconv_close(cd);
   if (done == static_cast<std::size_t>(-1)) {
-    why = "iconv stopped at byte " + std::to_string(in.size() - in_left) + ": " +
-          std::strerror(saved_errno);
+    why = "iconv stopped at byte " + std::to_string(in.size() - in_left) + ": " + std::strerror(saved_errno);
     return std::nullopt;
   }
   out.resize(out.size() - out_left);
@@ -60,21 +59,15 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const TextCase text_cases[] = {
-    {"console_title", texts::console_title,
-     "水蒸気の飽和圧力･比容積の計算 (Ver.3.00)", 40},
-    {"page_title", texts::page_title,
-     "水蒸気の飽和圧力・比容積の計算 (Ver.3.00)", 41},
-    {"first_temperature_prompt", texts::first_temperature_prompt,
-     " 計算する最初の温度: ", 21},
-    {"last_temperature_prompt", texts::last_temperature_prompt,
-     " 計算する最後の温度: ", 21},
+    {"console_title", texts::console_title, "水蒸気の飽和圧力･比容積の計算 (Ver.3.00)", 40},
+    {"page_title", texts::page_title, "水蒸気の飽和圧力・比容積の計算 (Ver.3.00)", 41},
+    {"first_temperature_prompt", texts::first_temperature_prompt, " 計算する最初の温度: ", 21},
+    {"last_temperature_prompt", texts::last_temperature_prompt, " 計算する最後の温度: ", 21},
     {"input_error", texts::input_error, "入力エラーです。", 16},
-    {"ask_again_message", texts::ask_again_message,
-     "もう一度最大温度を入力！", 24},
+    {"ask_again_message", texts::ask_again_message, "もう一度最大温度を入力！", 24},
     {"pitch_prompt", texts::pitch_prompt, " 計算ピッチを選択: ", 19},
     {"output_prompt", texts::output_prompt, " 番号(1..3)を選択して下さい:", 28},
-    {"ready_message", texts::ready_message,
-     "準備が出来たらキーをどれか押して下さい", 38},
+    {"ready_message", texts::ready_message, "準備が出来たらキーをどれか押して下さい", 38},
 
     {"pitch_menu_1", texts::pitch_menu[0], "*************************", 25},
     {"pitch_menu_2", texts::pitch_menu[1], "*  計算ピッチ選択表     *", 25},
@@ -85,20 +78,13 @@ const TextCase text_cases[] = {
     {"pitch_menu_7", texts::pitch_menu[6], "*  4 10.0  deg C(Only)  *", 25},
     {"pitch_menu_8", texts::pitch_menu[7], "*************************", 25},
 
-    {"output_menu_1", texts::output_menu_lines[0],
-     "*************************************", 37},
-    {"output_menu_2", texts::output_menu_lines[1],
-     "*  計算結果出力メニュー             *", 37},
-    {"output_menu_3", texts::output_menu_lines[2],
-     "*************************************", 37},
-    {"output_menu_4", texts::output_menu_lines[3],
-     "*  1. ファイル(VAPTABV30.DOC)に出力 *", 37},
-    {"output_menu_5", texts::output_menu_lines[4],
-     "*  2. 印字する                      *", 37},
-    {"output_menu_6", texts::output_menu_lines[5],
-     "*  3. 印字しない                    *", 37},
-    {"output_menu_7", texts::output_menu_lines[6],
-     "*************************************", 37},
+    {"output_menu_1", texts::output_menu_lines[0], "*************************************", 37},
+    {"output_menu_2", texts::output_menu_lines[1], "*  計算結果出力メニュー             *", 37},
+    {"output_menu_3", texts::output_menu_lines[2], "*************************************", 37},
+    {"output_menu_4", texts::output_menu_lines[3], "*  1. ファイル(VAPTABV30.DOC)に出力 *", 37},
+    {"output_menu_5", texts::output_menu_lines[4], "*  2. 印字する                      *", 37},
+    {"output_menu_6", texts::output_menu_lines[5], "*  3. 印字しない                    *", 37},
+    {"output_menu_7", texts::output_menu_lines[6], "*************************************", 37},
 
     {"temperature_label", texts::temperature_label, "温度(deg)", 9},
     {"pressure_mpa_label", texts::pressure_mpa_label, "(MPa)", 5},
@@ -116,8 +102,10 @@ TEST_P(TextTest, ReadsAsItsTextAndHasItsLength) {
   EXPECT_EQ(c.bytes.size(), c.length);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(AllTexts, TextTest, ::testing::ValuesIn(text_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The two titles are one line with two different middle dots: a one-byte
 // half-width dot on the console, a two-byte full-width dot in the table.

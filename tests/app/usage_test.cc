@@ -9,10 +9,10 @@
 
 #include "app/texts.h"
 #include "tests/app/vaptab_run.h"
+#include "tests/app/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
-#include "tests/app/whole_run_names.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ ChildResult run_with(const std::vector<std::string>& arguments, const TemporaryD
                      ChildOptions options = {}) {
   options.directory = directory.path();
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
-  options.extra_environment.push_back("TSAN_OPTIONS=" +
-                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
-                                      ":atexit_sleep_ms=0");
+  options.extra_environment.push_back(
+      "TSAN_OPTIONS=" + std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":atexit_sleep_ms=0");
   return testing_support::run_child(VAPTAB_BINARY, arguments, options);
 }
 
@@ -80,10 +79,12 @@ TEST(Help, TellsTheQuestionsTheDestinationsAScriptAndTheStatusesAndEndsWith0) {
     after = at;
   }
   EXPECT_NE(out.find(texts::ready_message), std::string::npos);
-  for (const char* words : {"VAPTABV30.DOC", "/dev/lp0", "$PRINTER", "console", "| vaptab > /dev/null", "Exit status",
-                            "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] FIRST LAST",
-                            "--format=csv", "--format=tsv", "--format=json", "--format=table", "--exact",
-                            "-999 to 9999", "vaptab -50 100", "125", "141"}) {
+  // clang-format off
+  const char* const help_words[] = {"VAPTABV30.DOC", "/dev/lp0", "$PRINTER", "console", "| vaptab > /dev/null",
+      "Exit status", "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] FIRST LAST", "--format=csv",
+      "--format=tsv", "--format=json", "--format=table", "--exact", "-999 to 9999", "vaptab -50 100", "125", "141"};
+  // clang-format on
+  for (const char* words : help_words) {
     EXPECT_NE(out.find(words), std::string::npos) << words;
   }
   EXPECT_FALSE(testing_support::read_file(directory.file(vaptab_test::table_file_name)));
@@ -148,6 +149,7 @@ TEST_P(InTheLocale, TheTextIsTheProgramsBytesInTheLocalesCharacterSet) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Locales, InTheLocale,
     testing::Values(LocaleCase{"help_utf8_terminal", "--help", {"LANG=C.UTF-8"}, true, true},
@@ -156,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"help_c_pipe", "--help", {"LANG=C.UTF-8", "LC_ALL=C"}, false, false},
                     LocaleCase{"version_utf8_terminal", "--version", {"LANG=C.UTF-8"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --help and --version answer wherever they stand among the options; every
 // other command line that is not FIRST LAST is refused with 125.
@@ -179,10 +182,11 @@ TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
   EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_output_line);
   EXPECT_EQ(run.errors, *c.problem == '\0' ? std::string()
-                                             : std::string(c.problem) + "\nTry 'vaptab --help' for more information.\n");
+                                           : std::string(c.problem) + "\nTry 'vaptab --help' for more information.\n");
   EXPECT_FALSE(testing_support::read_file(directory.file(vaptab_test::table_file_name)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OtherCommandLines,
     testing::Values(
@@ -198,5 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"empty", {""}, 125, "", "vaptab: missing LAST temperature after ''"},
         CommandLineCase{"a_word", {"help"}, 125, "", "vaptab: missing LAST temperature after 'help'"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

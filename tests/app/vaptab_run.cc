@@ -11,9 +11,7 @@
 
 namespace vaptab_test {
 
-std::string VaptabRun::report() const {
-  return errors.substr(0, errors.find("Image "));
-}
+std::string VaptabRun::report() const { return errors.substr(0, errors.find("Image ")); }
 
 std::string VaptabRun::report_lines() const {
   std::string lines;
@@ -51,9 +49,8 @@ VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOpti
                         const std::vector<std::string>& arguments) {
   options.directory = directory;
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
-  options.extra_environment.push_back("TSAN_OPTIONS=" +
-                                      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
-                                      ":atexit_sleep_ms=0");
+  options.extra_environment.push_back(
+      "TSAN_OPTIONS=" + std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":atexit_sleep_ms=0");
   const testing_support::ChildResult child = testing_support::run_child(VAPTAB_BINARY, arguments, options);
   VaptabRun run;
   run.exit_status = child.exit_status;
@@ -63,8 +60,8 @@ VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOpti
   return run;
 }
 
-VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
-                        testing_support::ChildOptions options, const std::vector<std::string>& arguments) {
+VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory, testing_support::ChildOptions options,
+                        const std::vector<std::string>& arguments) {
   VaptabRun run = run_vaptab_at(directory.path(), std::move(options), arguments);
   // A device or a directory in the file's place is not read.
   const std::string table_path = directory.file(table_file_name);

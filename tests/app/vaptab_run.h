@@ -24,10 +24,10 @@ struct TracebackFrame {
 };
 
 struct VaptabRun {
-  int exit_status = -1;                 ///< WEXITSTATUS, or -1 when killed by a signal
-  int signal = 0;                       ///< the signal that killed it, or 0
-  std::string console;                  ///< every byte of standard output
-  std::string errors;                   ///< every byte of standard error
+  int exit_status = -1;                   ///< WEXITSTATUS, or -1 when killed by a signal
+  int signal = 0;                         ///< the signal that killed it, or 0
+  std::string console;                    ///< every byte of standard output
+  std::string errors;                     ///< every byte of standard error
   std::optional<std::string> table_file;  ///< VAPTABV30.DOC afterwards, if it exists
 
   /// Standard error up to the traceback table: the report lines alone.
@@ -44,8 +44,8 @@ struct VaptabRun {
 /// file. Under ThreadSanitizer the program's exit is not held back for the
 /// sanitizer's customary second, in which its other thread would run on.
 /// `arguments` are the command line after the program's name.
-VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory,
-                        testing_support::ChildOptions options, const std::vector<std::string>& arguments = {});
+VaptabRun run_vaptab_in(const testing_support::TemporaryDirectory& directory, testing_support::ChildOptions options,
+                        const std::vector<std::string>& arguments = {});
 
 /// The same in a directory given by its path (one that a test made below a
 /// TemporaryDirectory, say); the table file is not read.
@@ -54,8 +54,7 @@ VaptabRun run_vaptab_at(const std::string& directory, testing_support::ChildOpti
 
 /// run_vaptab_in an empty temporary directory with `answers` as the whole
 /// standard input. `existing_file` is written to VAPTABV30.DOC first.
-VaptabRun run_vaptab(const std::string& answers,
-                     const std::optional<std::string>& existing_file = std::nullopt);
+VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string>& existing_file = std::nullopt);
 
 /// A long table from 0 °C that ends before the first math failure: 271
 /// rows, about 22 kB, far more than a 4 kB pipe holds.

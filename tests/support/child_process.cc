@@ -29,8 +29,7 @@ void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " 
 // Ends a child whose conditions could not be set up.
 [[noreturn]] void setup_failed(ChildSetupFailure failure) { ::_exit(static_cast<int>(failure)); }
 
-[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments,
-                             bool as_nobody) {
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments, bool as_nobody) {
   std::vector<std::string> words;
   if (as_nobody && ::geteuid() == 0) {
     words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
@@ -160,8 +159,7 @@ pid_t start_reader(int pid, const ChildOptions& options, ChildPipes& pipes) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     exec_child(options.output_to_program.front(),
-               std::vector<std::string>(options.output_to_program.begin() + 1, options.output_to_program.end()),
-               false);
+               std::vector<std::string>(options.output_to_program.begin() + 1, options.output_to_program.end()), false);
   }
   ::setpgid(reader, pid);
   ::close(pipes.output[0]);
@@ -343,8 +341,7 @@ bool in_call(const std::string& task, long number_wanted, int fd) {
   std::ifstream call(task + "/syscall");
   std::string number, first_argument;
   call >> number >> first_argument;
-  return number == std::to_string(number_wanted) && first_argument == expected_argument &&
-         process_state(task) == "S";
+  return number == std::to_string(number_wanted) && first_argument == expected_argument && process_state(task) == "S";
 }
 
 // Waits until the child's main thread (or any of its threads) is asleep in

@@ -11,16 +11,16 @@
 namespace testing_support {
 
 struct ChildOptions {
-  std::string directory;                 ///< working directory ("" keeps the test's)
-  std::optional<std::string> input;      ///< bytes piped to standard input, then closed
-  bool keep_input_open = false;          ///< leave the input pipe open (nothing more is written)
+  std::string directory;                   ///< working directory ("" keeps the test's)
+  std::optional<std::string> input;        ///< bytes piped to standard input, then closed
+  bool keep_input_open = false;            ///< leave the input pipe open (nothing more is written)
   std::optional<std::string> output_path;  ///< standard output to this file instead of a pipe
-  bool close_output = false;             ///< start with standard output closed
-  bool as_nobody = false;                ///< run as uid/gid 65534 (through setpriv when root)
+  bool close_output = false;               ///< start with standard output closed
+  bool as_nobody = false;                  ///< run as uid/gid 65534 (through setpriv when root)
   /// Standard input from this path instead of a pipe; `input` is then not
   /// written. A directory opens, and every read from it is refused.
   std::optional<std::string> input_path;
-  bool close_input = false;              ///< start with standard input closed
+  bool close_input = false;  ///< start with standard input closed
   /// Capacity of the standard output pipe in bytes (0 keeps the system's).
   int output_pipe_size = 0;
   /// Stop reading standard output once this many bytes have arrived: the
@@ -41,7 +41,7 @@ struct ChildOptions {
   /// there, so that a child that waits for its reader is not waited for
   /// for ever.
   bool hold_output_until_exit = false;
-  bool close_errors = false;              ///< start with standard error closed
+  bool close_errors = false;  ///< start with standard error closed
   /// Signals that the child starts with ignored, as under nohup or as a
   /// background job.
   std::vector<int> ignored_signals;

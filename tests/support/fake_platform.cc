@@ -71,13 +71,9 @@ textio::OpenResult FakePlatform::open_file(const std::string& name, bool writabl
   return {fd, 0};
 }
 
-textio::OpenResult FakePlatform::open_read_write_create(const std::string& path) {
-  return open_file(path, true, true);
-}
+textio::OpenResult FakePlatform::open_read_write_create(const std::string& path) { return open_file(path, true, true); }
 
-textio::OpenResult FakePlatform::open_read_only(const std::string& path) {
-  return open_file(path, false, false);
-}
+textio::OpenResult FakePlatform::open_read_only(const std::string& path) { return open_file(path, false, false); }
 
 textio::OpenResult FakePlatform::open_device_write_only(const std::string& path) {
   return open_file(path, true, false, true);

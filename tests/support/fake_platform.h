@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,16 +26,16 @@ struct ThreadParked {};
 class FakePlatform : public textio::Platform {
  public:
   // --- standard input ---
-  std::string input;                  ///< bytes the keyboard input delivers
-  bool input_is_terminal = false;     ///< standard input counts as a console
-  std::optional<int> input_error;     ///< errno once `input` is used up
+  std::string input;                    ///< bytes the keyboard input delivers
+  bool input_is_terminal = false;       ///< standard input counts as a console
+  std::optional<int> input_error;       ///< errno once `input` is used up
   std::vector<std::size_t> read_sizes;  ///< sizes the program asked for
 
   // --- output ---
   bool output_is_terminal = false;         ///< standard output counts as a terminal
   std::string codeset = "ANSI_X3.4-1968";  ///< the user's locale's character set
-  std::string output;  ///< bytes written to standard output
-  std::string errors;  ///< bytes written to standard error
+  std::string output;                      ///< bytes written to standard output
+  std::string errors;                      ///< bytes written to standard error
   /// Fail writes to a descriptor with this errno once `bytes` more have
   /// been written to it.
   struct WriteFailure {
@@ -50,9 +50,9 @@ class FakePlatform : public textio::Platform {
 
   // --- files and devices: path -> content ---
   std::map<std::string, std::string> files;
-  std::map<std::string, int> open_errors;           ///< errno for read/write open
-  std::map<std::string, int> read_only_open_errors; ///< errno for read-only open
-  std::map<std::string, int> close_errors;          ///< errno at close
+  std::map<std::string, int> open_errors;            ///< errno for read/write open
+  std::map<std::string, int> read_only_open_errors;  ///< errno for read-only open
+  std::map<std::string, int> close_errors;           ///< errno at close
   std::string directory = "/home/user/tables";
   std::vector<std::string> closed;  ///< paths in the order they were closed
 

@@ -30,7 +30,7 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
   termios settings{};
   cfmakeraw(&settings);
   settings.c_iflag = ICRNL | IXON;  // Ctrl+S stops the output, Ctrl+Q restarts it
-  settings.c_oflag = 0;  // output passed on unchanged
+  settings.c_oflag = 0;             // output passed on unchanged
   settings.c_lflag = ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
   settings.c_cflag = CS8 | CREAD;
   settings.c_cc[VINTR] = 0x03;

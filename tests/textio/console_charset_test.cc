@@ -76,6 +76,7 @@ TEST_P(ConsoleCharsetTable, ConvertsOnlyForAUtf8OrEucJpTerminal) {
   EXPECT_EQ(run.platform().output, console_bytes_of_three_records(*c.shown_as));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     TerminalsAndLocales, ConsoleCharsetTable,
     ::testing::Values(CharsetCase{"utf8_terminal", true, "UTF-8", &utf8},
@@ -97,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"uninstalled_utf8_on_a_pipe", false, "", &sjis, "en_US.UTF-8"},
                       CharsetCase{"an_installed_locale_is_not_overruled", true, "ISO-8859-1", &sjis, "xx.UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ConsoleCharset, TheFileThePrinterAndTheReportKeepTheirBytesBesideAConvertedConsole) {
   FakeRun& r = run;

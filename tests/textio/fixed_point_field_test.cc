@@ -34,8 +34,8 @@ struct FieldCase {
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " ("
-      << c.value << ") w " << c.width << " d " << c.decimals << " -> \"" << c.field << '"';
+  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " (" << c.value << ") w "
+      << c.width << " d " << c.decimals << " -> \"" << c.field << '"';
 }
 
 class EditFixedPoint : public testing::TestWithParam<FieldCase> {};
@@ -46,6 +46,7 @@ TEST_P(EditFixedPoint, GivesTheField) {
 }
 
 // Values of the kind the table produces, in the table's own fields.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(TableValues, EditFixedPoint, testing::Values(
     FieldCase{100.0f, 9, 3, "  100.000"},
     FieldCase{-50.0f, 9, 3, "  -50.000"},
@@ -70,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(TableValues, EditFixedPoint, testing::Values(
     FieldCase{-kInfinity, 12, 8, " -Infinity  "},
     FieldCase{from_bits(0x000116C2), 14, 5, "   0.00000E+00"},  // about 1e-40
     FieldCase{from_bits(0x000116C2), 12, 8, "************"}));
+// clang-format on
 
 // Exact ties go to the even last digit; everything else rounds the exact
 // binary value, whose digits may differ from its shortest decimal form.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rounding, EditFixedPoint, testing::Values(
     FieldCase{exact_single(-0.0625), 9, 3, "   -0.062"},
     FieldCase{exact_single(0.125), 5, 2, " 0.12"},
@@ -89,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Rounding, EditFixedPoint, testing::Values(
     FieldCase{exact_single(0.100000001490116119384765625), 13, 10, " 0.1000000015"},
     FieldCase{exact_single(0.100000001490116119384765625), 29, 27, "0.100000001490116119384765625"},
     FieldCase{0.0f, 2, 0, "0."}));
+// clang-format on
 
 // The "0" before the point is written only when there is room for it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(LeadingZero, EditFixedPoint, testing::Values(
     FieldCase{0.5f, 8, 7, ".5000000"},
     FieldCase{-0.5f, 9, 7, "-.5000000"},
@@ -100,9 +105,11 @@ INSTANTIATE_TEST_SUITE_P(LeadingZero, EditFixedPoint, testing::Values(
     FieldCase{-0.5f, 8, 7, "********"},
     // Rounds to zero in a field it fills: neither sign nor "0".
     FieldCase{exact_single(-0.00039999998989515006542205810546875), 4, 3, ".000"}));
+// clang-format on
 
 // Rounding up across a power of ten gains an integer digit, which may no
 // longer fit.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(PowerOfTen, EditFixedPoint, testing::Values(
     FieldCase{exact_single(-99.999603271484375), 9, 3, " -100.000"},
     FieldCase{exact_single(-99.999603271484375), 8, 3, "-100.000"},
@@ -112,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(PowerOfTen, EditFixedPoint, testing::Values(
     FieldCase{exact_single(9.99999904632568359375), 8, 6, "9.999999"},
     FieldCase{exact_single(0.99999988079071044921875), 5, 3, "1.000"},
     FieldCase{exact_single(0.99999988079071044921875), 4, 3, "****"}));
+// clang-format on
 
 // The largest single has 39 integer digits.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
     FieldCase{kLargest, 48, 8, "340282346638528859811704183484516925440.00000000"},
     FieldCase{-kLargest, 49, 8, "-340282346638528859811704183484516925440.00000000"},
@@ -121,9 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
     FieldCase{kLargest, 50, 8, "  340282346638528859811704183484516925440.00000000"},
     FieldCase{kLargest, 70, 30,
               "340282346638528859811704183484516925440.000000000000000000000000000000"}));
+// clang-format on
 
 // Not-a-number and the infinities: left-aligned after one blank, whatever
 // the sign bit or payload of a NaN and whatever the decimals.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(NotANumberAndInfinity, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0xFFC00000), 12, 8, " NaN        "},  // sign bit set
     FieldCase{from_bits(0x7F800001), 5, 8, " NaN "},          // signalling, payload 1
@@ -133,9 +144,11 @@ INSTANTIATE_TEST_SUITE_P(NotANumberAndInfinity, EditFixedPoint, testing::Values(
     FieldCase{kInfinity, 8, 3, "********"},
     FieldCase{-kInfinity, 10, 6, " -Infinity"},
     FieldCase{-kInfinity, 9, 3, "*********"}));
+// clang-format on
 
 // Subnormals show zero in exponent form without sign; the smallest normal
 // value is edited in fixed form.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0x00000001), 14, 5, "   0.00000E+00"},  // smallest
     FieldCase{from_bits(0x80000001), 14, 5, "   0.00000E+00"},  // its negative
@@ -146,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0x00000001), 5, 0, ".E+00"},
     FieldCase{from_bits(0x00800000), 14, 5, "       0.00000"},  // smallest normal
     FieldCase{from_bits(0x80800000), 14, 5, "       0.00000"}));
+// clang-format on
 
 // The same rounding without a width: all the digits, a "0" before the point
 // below 1, a subnormal rounded like any other value.
@@ -156,8 +170,8 @@ struct DecimalCase {
 };
 
 void PrintTo(const DecimalCase& c, std::ostream* os) {
-  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " d " << c.decimals
-      << " -> \"" << c.text << '"';
+  *os << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value) << std::dec << " d " << c.decimals << " -> \""
+      << c.text << '"';
 }
 
 class EditDecimal : public testing::TestWithParam<DecimalCase> {};
@@ -167,6 +181,7 @@ TEST_P(EditDecimal, GivesTheRoundedDigits) {
   EXPECT_EQ(edit_decimal(c.value, c.decimals), c.text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     // The 100 °C row, field by field.
     DecimalCase{100.0f, 3, "100.000"},
@@ -192,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     DecimalCase{-kNaN, 8, "NaN"},
     DecimalCase{kInfinity, 5, "Infinity"},
     DecimalCase{-kInfinity, 7, "-Infinity"}));
+// clang-format on
 
 }  // namespace
 }  // namespace textio

@@ -16,6 +16,7 @@ TEST_P(IntegerFieldTable, ReadsFourColumns) {
   EXPECT_EQ(integer_field(GetParam().line), GetParam().value) << "line \"" << GetParam().line << '"';
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AnswerLines, IntegerFieldTable,
     ::testing::Values(FieldCase{"100", 100}, FieldCase{"  12", 12}, FieldCase{"12345", 1234},
@@ -27,9 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"3   please", 3}, FieldCase{"9999", 9999}, FieldCase{"-999", -999},
                       FieldCase{"--1", std::nullopt}, FieldCase{"1-", std::nullopt},
                       FieldCase{"+-1", std::nullopt}, FieldCase{" - 5", -5}, FieldCase{"1\r", std::nullopt}));
+// clang-format on
 
 TEST(IntegerField, ANulByteIsAConversionFailure) {
-  EXPECT_EQ(integer_field(std::string_view("\0" "5", 2)), std::nullopt);
+  EXPECT_EQ(integer_field(std::string_view("\0"
+                                           "5",
+                                           2)),
+            std::nullopt);
   EXPECT_EQ(integer_field(std::string_view("5\0", 2)), std::nullopt);
 }
 

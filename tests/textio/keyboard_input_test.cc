@@ -42,6 +42,7 @@ TEST_P(LineSplitting, ConsoleAndPipeGiveTheSameLines) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LineSplitting,
     ::testing::Values(SplitCase{"typed_ahead", "0\n100\n4\n", {"0", "100", "4"}},
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"ctrl_z_inside_a_line", "\x1a" "5\n", {"\x1a" "5"}},
                       SplitCase{"nothing", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(LineReader, TheConsoleIsReadOneByteAtATime) {
   FakeRun run;
@@ -154,6 +156,7 @@ TEST_P(ReadEndings, EndTheRunWithTheirReport) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Reads, ReadEndings,
     ::testing::Values(
@@ -169,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "vaptab: " + std::string(std::strerror(EIO)) +
                        "\r\nvaptab: severe (39): error during read, unit -4, file CONIN$\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ReadLineWithNoItems, AcceptsAnyLineAndEndsAtTheEndOfInput) {
   FakeRun run;

@@ -141,8 +141,8 @@ TEST(DiskFile, ShortWritesAreContinuedUntilTheRecordIsOut) {
 struct ConnectCase {
   const char* name;
   const char* destination;
-  int open_error;           // errno of the read/write open (0: none)
-  int read_only_error;      // errno of the read-only open (0: succeeds)
+  int open_error;       // errno of the read/write open (0: none)
+  int read_only_error;  // errno of the read-only open (0: succeeds)
   FailureNumber expected;
   const char* unit_name;
   bool system_text;
@@ -172,6 +172,7 @@ TEST_P(ConnectFailures, MapTheSystemErrorToItsNumber) {
 
 // Both the table file and the printer report through the same mapping;
 // these cases show each path with it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, ConnectFailures,
     ::testing::Values(
@@ -187,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"printer_refused", "PRN", EACCES, 0, FailureNumber::access_denied, "PRN", false},
         ConnectCase{"printer_io_error", "PRN", EIO, 0, FailureNumber::open_failure, "PRN", true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct ErrnoCase {
   const char* name;
@@ -204,6 +206,7 @@ TEST_P(ConnectFailureMapping, GivesTheNumberAndWhetherTheSystemTextIsShown) {
   EXPECT_EQ(failure.shows_system_text, c.system_text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ErrnoGroups, ConnectFailureMapping,
     ::testing::Values(ErrnoCase{"not_found", ENOENT, FailureNumber::file_not_found, false},
@@ -221,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{"disk_full", ENOSPC, FailureNumber::open_failure, true},
                       ErrnoCase{"io_error", EIO, FailureNumber::open_failure, true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ConnectFailureMapping, OnlyAccessAndWriteProtectionAreRetriedForReading) {
   for (int error : {EACCES, EPERM, EROFS}) EXPECT_TRUE(refused_for_access(error)) << error;
@@ -291,12 +295,14 @@ TEST_P(RefusedWrites, EndWithNumber38AndKeepTheRecordsWrittenBefore) {
   EXPECT_GT(errors.find(close_error), expected.size());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ErrnoGroups, RefusedWrites,
                          ::testing::Values(WriteFailureCase{"disk_full", ENOSPC}, WriteFailureCase{"io", EIO},
                                            WriteFailureCase{"broken_pipe", EPIPE},
                                            WriteFailureCase{"closed", EBADF}, WriteFailureCase{"too_big", EFBIG},
                                            WriteFailureCase{"quota", EDQUOT}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Closing, AFailingOwedLfIsACloseErrorThatEndsAtOnce) {
   FakeRun run;
@@ -310,8 +316,7 @@ TEST(Closing, AFailingOwedLfIsACloseErrorThatEndsAtOnce) {
   });
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0xC0000000u + 28);
-  EXPECT_EQ(run.platform().errors.substr(0, 57),
-            "vaptab: severe (28): CLOSE error, unit 0, file CON\r\nImage");
+  EXPECT_EQ(run.platform().errors.substr(0, 57), "vaptab: severe (28): CLOSE error, unit 0, file CON\r\nImage");
   // The result file, later in the closing order, is left as the end leaves it.
   EXPECT_EQ(run.platform().files[result_path], "R\r");
   EXPECT_TRUE(run.platform().closed.empty());
@@ -359,10 +364,12 @@ TEST_P(TornRecord, LeavesOnlyWholeRecordsInARegularFile) {
                 "\r\nvaptab: severe (38): error during write, unit 6, file " + unit_name + "\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Destinations, TornRecord,
                          ::testing::Values(TornRecordCase{"file", "VAPTABV30.DOC", result_path, "T\r"},
                                            TornRecordCase{"printer", "PRN", "/dev/lp0", "T\r\nA"}),
                          [](const ::testing::TestParamInfo<TornRecordCase>& info) { return info.param.name; });
+// clang-format on
 
 // A refused record still owes its line feed, whether it would have ended
 // with CR (a list-form record) or left its line open (a prompt); the close
@@ -384,10 +391,12 @@ TEST_P(Closing, ARefusedRecordStillOwesItsLfAndTheCloseWritesIt) {
   EXPECT_EQ(run.platform().output, "AB\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(RefusedRecords, Closing, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "prompt" : "list_form");
                          });
+// clang-format on
 
 TEST(ControlEventClosing, ClosesFreeDestinationsAndHoldsThemForGood) {
   FakeRun run;

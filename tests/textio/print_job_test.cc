@@ -77,15 +77,16 @@ TEST_P(PrinterConnection, WithoutADestinationOrAJobEndsBeforeTheReadyPause) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, severe + static_cast<std::uint32_t>(c.number));
   const std::string catalogue = c.number == FailureNumber::file_not_found ? "file not found" : "open failure";
-  EXPECT_EQ(report_lines(run.platform().errors),
-            "vaptab: " + c.reason + "\r\nvaptab: severe (" + std::to_string(static_cast<int>(c.number)) +
-                "): " + catalogue + ", unit 6, file PRN\r\n");
+  EXPECT_EQ(report_lines(run.platform().errors), "vaptab: " + c.reason + "\r\nvaptab: severe (" +
+                                                     std::to_string(static_cast<int>(c.number)) + "): " + catalogue +
+                                                     ", unit 6, file PRN\r\n");
   EXPECT_FALSE(result_unit().connected());
   if (c.reason.find("(no lp)") == std::string::npos) {
     EXPECT_FALSE(started_lp(run.platform()));
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NoDeviceAndNoJob, PrinterConnection,
     testing::Values(
@@ -129,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     FailureNumber::file_not_found, "CUPS is not installed (no lp)"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct DestinationCase {
   const char* name;
@@ -148,8 +150,8 @@ TEST_P(PrinterDestination, IsTheOneLpWouldUse) {
   FakePlatform& p = run.platform();
   if (*c.lpdest != '\0') p.environment["LPDEST"] = c.lpdest;
   if (*c.printer != '\0') p.environment["PRINTER"] = c.printer;
-  p.programs[default_query] = answered(std::string("scheduler is running\nsystem default destination: ") +
-                                       c.default_destination + "\n");
+  p.programs[default_query] =
+      answered(std::string("scheduler is running\nsystem default destination: ") + c.default_destination + "\n");
   p.programs[accepting_query(c.queue)] =
       answered(std::string("scheduler is running\n") + c.queue + " accepting requests since Sun Dec 20\n");
   set_print_job_title("vaptab 0-370");
@@ -162,6 +164,7 @@ TEST_P(PrinterDestination, IsTheOneLpWouldUse) {
   EXPECT_EQ(p.started.back(), job_start(c.destination));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lookup, PrinterDestination,
     testing::Values(DestinationCase{"LpdestFirst", "office", "home", "PDF", "office", "office"},
@@ -169,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DestinationCase{"ThenTheDefault", "", "", "PDF", "PDF", "PDF"},
                     DestinationCase{"AnInstanceOfAQueue", "", "", "PDF/draft", "PDF/draft", "PDF"}),
     [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A job on the default destination that the case lets go wrong after the
 // connection; the body writes the table's records.
@@ -213,6 +217,7 @@ void finished_job(const FakePlatform& p) {
             p.closed_before_wait->end());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Job, PrintJobEnding,
     testing::Values(
@@ -238,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "vaptab: lp did not finish the print job\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
                 whole_job}),
     [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PrintJob, IsFinishedAtTheCloseOfAFinishedTable) {
   FakeRun run;
@@ -303,9 +309,11 @@ TEST_P(EmptyPrintJob, ThatLpDropsLeavesTheEndingAsItIs) {
   finished_job(p);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(BeforeTheFirstRecord, EmptyPrintJob,
                          testing::Values(EmptyJobCase{"Stopped", false, 0}, EmptyJobCase{"Interrupted", true, 130}),
                          [](const testing::TestParamInfo<EmptyJobCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PrintJob, APrinterDeviceIsUsedAsItIsAndNoJobIsStarted) {
   FakeRun run;

@@ -29,6 +29,7 @@ TEST_P(FramingTable, WritesTheBytesOfTheControlCharacter) {
   EXPECT_EQ(state.open_prompt, c.open_after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryControlCharacter, FramingTable,
     ::testing::Values(
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"digit_as_blank", true, false, '7', "\nT\r", true, false},
         FramingCase{"minus_as_blank", false, false, '-', "T\r", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PlainLineFraming, WritesTheWholeRecordWithCrLfAfterAnOwedLf) {
   LineSpacing state;
@@ -76,6 +78,7 @@ TEST_P(PromptChange, ChoosesTheFramingControlCharacter) {
   EXPECT_EQ(framing_control(GetParam().record, GetParam().prompt), GetParam().control);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Records, PromptChange,
     ::testing::Values(ControlCase{"blank_record", " T", false, ' '}, ControlCase{"blank_prompt", " P", true, '$'},
@@ -83,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"empty_record_is_blank", "", false, ' '},
                       ControlCase{"empty_prompt_is_blank", "", true, '$'}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace textio

@@ -46,11 +46,13 @@ constexpr LayoutItem kColumnHeader[] = {
 };
 
 // One table row: T, P_MPa, P_kgf, v1, v2, density, two blanks apart.
+// clang-format off
 constexpr LayoutItem kRow[] = {
     FixedPointField{9, 3},  ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
     FixedPointField{14, 5}, ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
     FixedPointField{11, 7}, ColumnSkip{2}, FixedPointField{10, 6},
 };
+// clang-format on
 
 TEST(ComposeWithLayout, ColumnHeaderIsItsLabelRecordAndABlankLine) {
   const auto records = compose_with_layout(kColumnHeader, {});
@@ -70,15 +72,13 @@ TEST(ComposeWithLayout, RowsOfTheTable) {
                                 1.67299687862396240234375f,
                                 0.597729742527008056640625f};
   EXPECT_EQ(contents(compose_with_layout(kRow, at_100)),
-            (Records{{"  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730",
-                      false}}));
+            (Records{{"  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730", false}}));
 
   // A v2 of 1000 or more overflows its field; the fields after it go on in
   // their own columns.
   const LayoutValue v2_too_large[] = {-50.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 0.001f};
   EXPECT_EQ(contents(compose_with_layout(kRow, v2_too_large)),
-            (Records{{"  -50.000    0.00000000         0.00000    0.00000000  ***********    0.001000",
-                      false}}));
+            (Records{{"  -50.000    0.00000000         0.00000    0.00000000  ***********    0.001000", false}}));
 }
 
 TEST(ComposeWithLayout, RecordLengthIsTheFurthestPositionWritten) {
@@ -87,11 +87,11 @@ TEST(ComposeWithLayout, RecordLengthIsTheFurthestPositionWritten) {
     std::string record;
   };
   const Case cases[] = {
-      {{Literal{" ab"}, ColumnSkip{6}}, " ab"},                       // skip at the end
-      {{Literal{"a"}, ColumnSkip{2}, Literal{"b"}}, "a  b"},          // skip between
-      {{ColumnSkip{1}, Literal{"x"}}, " x"},                          // skip at the start
+      {{Literal{" ab"}, ColumnSkip{6}}, " ab"},               // skip at the end
+      {{Literal{"a"}, ColumnSkip{2}, Literal{"b"}}, "a  b"},  // skip between
+      {{ColumnSkip{1}, Literal{"x"}}, " x"},                  // skip at the start
       {{Literal{"a"}, ColumnSkip{1}, ColumnSkip{2}, Literal{"b"}}, "a   b"},
-      {{ColumnSkip{7}}, " "},                                         // nothing written
+      {{ColumnSkip{7}}, " "},  // nothing written
       {{}, " "},
   };
   for (const Case& c : cases) {
@@ -103,9 +103,9 @@ TEST(ComposeWithLayout, RecordLengthIsTheFurthestPositionWritten) {
 TEST(ComposeWithLayout, EveryRecordBreakStartsAFreshRecord) {
   // The skip at the end of the first record neither lengthens it nor moves
   // the start of the next one; a trailing break leaves an empty record.
-  EXPECT_EQ(contents(compose({Literal{" one"}, ColumnSkip{2}, RecordBreak{}, Literal{" two"},
-                              RecordBreak{}, RecordBreak{}})),
-            (Records{{" one", false}, {" two", false}, {" ", false}, {" ", false}}));
+  EXPECT_EQ(
+      contents(compose({Literal{" one"}, ColumnSkip{2}, RecordBreak{}, Literal{" two"}, RecordBreak{}, RecordBreak{}})),
+      (Records{{" one", false}, {" two", false}, {" ", false}, {" ", false}}));
 }
 
 TEST(ComposeWithLayout, TextFieldCopiesAllItsBytes) {

@@ -42,6 +42,7 @@ TEST_P(EveryCatalogueNumber, GivesItsReportLine) {
   EXPECT_EQ(report_line("vaptab", c.number, c.unit, c.name), c.line);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ReportLine, EveryCatalogueNumber,
     ::testing::Values(
@@ -64,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "vaptab: severe (47): write to READONLY file, unit 6, file /t/VAPTABV30.DOC\r\n"},
         ReportLineCase{FailureNumber::input_conversion, -4, "CONIN$",
                        "vaptab: severe (64): input conversion error, unit -4, file CONIN$\r\n"}));
+// clang-format on
 
 TEST(ReportLine, ControlEventAndMathFailure) {
   EXPECT_EQ(control_event_line("vaptab", "control-C"),
@@ -77,8 +79,7 @@ TEST(TracebackTable, HeaderAndFrameColumns) {
       {"vaptab", 0x1A2B, "main", 12, "main.cc"},
       {"", 0, "", 0, ""},
   };
-  const std::string header =
-      "Image              PC        Routine            Line        Source             \r\n";
+  const std::string header = "Image              PC        Routine            Line        Source             \r\n";
   const std::string first = "vaptab             00001A2B  main                       12  main.cc\r\n";
   const std::string second = "Unknown            Unknown   Unknown               Unknown  Unknown\r\n";
   EXPECT_EQ(traceback_table(frames), header + first + second);
@@ -147,6 +148,7 @@ TEST_P(ControlEvents, ReportCloseAndEndWithTheirStatus) {
   EXPECT_EQ(run.platform().output, "title\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Events, ControlEvents,
     ::testing::Values(
@@ -157,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"window_closed", ControlEvent::close_window, 2,
                   "vaptab: error (200): program aborting due to window-CLOSE event\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Endings, ASecondEndingWaitsForTheFirst) {
   FakeRun run;
@@ -168,13 +171,13 @@ TEST(Endings, ASecondEndingWaitsForTheFirst) {
 // ends the run, and the failing statement waits for that ending.
 struct TakeOverCase {
   const char* name;
-  bool keyboard;             // the failure is a read; otherwise a console write
-  int error;                 // errno of the failure (0: the end of input)
-  bool terminal_gone;        // the terminal says it has hung up
-  bool event_pending;        // an event is there at once
+  bool keyboard;                          // the failure is a read; otherwise a console write
+  int error;                              // errno of the failure (0: the end of input)
+  bool terminal_gone;                     // the terminal says it has hung up
+  bool event_pending;                     // an event is there at once
   std::optional<int> event_after_sleeps;  // or arrives during this wait (after so many naps)
-  bool event_ending;         // otherwise the failure's own ending
-  int waited_milliseconds;   // how long the failing statement waited before the outcome
+  bool event_ending;                      // otherwise the failure's own ending
+  int waited_milliseconds;                // how long the failing statement waited before the outcome
 };
 
 void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
@@ -214,6 +217,7 @@ TEST_P(ConsoleFailureWithAnEvent, LetsTheEventEndTheRun) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Failures, ConsoleFailureWithAnEvent,
     ::testing::Values(
@@ -230,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No hang-up comes: after about 200 ms the failure ends the run.
         TakeOverCase{"write_eio_alone", false, EIO, false, false, std::nullopt, false, 200}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ControlEventEnding, AConsoleThatFailsAtCloseLeavesTheEventsEnding) {
   FakeRun run;

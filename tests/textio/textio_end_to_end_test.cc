@@ -20,9 +20,7 @@ ChildResult run_driver(const std::string& mode, ChildOptions options) {
 }
 
 // The report line that follows the optional system text line.
-std::string report_of(const ChildResult& result) {
-  return result.errors.substr(0, result.errors.find("Image "));
-}
+std::string report_of(const ChildResult& result) { return result.errors.substr(0, result.errors.find("Image ")); }
 
 TEST(RealConsole, RecordsAndTheOwedLfAtClose) {
   const ChildResult result = run_driver("console", {});
@@ -66,10 +64,12 @@ TEST_P(RealConsoleRefuses, WithNumber38AndThenTheCloseError) {
                                       "vaptab: severe (28): CLOSE error, unit 0, file CON\r\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(StandardOutput, RealConsoleRefuses,
                          testing::Values(RefusingConsoleCase{"DevFull", false, ENOSPC},
                                          RefusingConsoleCase{"Closed", true, EBADF}),
                          [](const testing::TestParamInfo<RefusingConsoleCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST(RealConsole, TheTracebackNamesTheFailingRoutine) {
   ChildOptions options;
@@ -118,8 +118,8 @@ TEST(RealFile, AReadOnlyFileFailsAtTheFirstRecordAndKeepsItsContent) {
   options.as_nobody = true;  // permissions do not bite for root
   const ChildResult result = run_driver("file", options);
   EXPECT_EQ(result.exit_status, 47);
-  EXPECT_EQ(report_of(result), "vaptab: severe (47): write to READONLY file, unit 6, file " +
-                                   directory.file("VAPTABV30.DOC") + "\r\n");
+  EXPECT_EQ(report_of(result),
+            "vaptab: severe (47): write to READONLY file, unit 6, file " + directory.file("VAPTABV30.DOC") + "\r\n");
   EXPECT_EQ(read_file(directory.file("VAPTABV30.DOC")), "old table\r\n");
 }
 
@@ -173,10 +173,12 @@ TEST_P(SignalWhileReading, ReportsClosesAndEndsWithTheEventStatus) {
   EXPECT_EQ(result.output, "title\r\nanswer: ");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Events, SignalWhileReading,
                          ::testing::Values(SignalCase{"interrupt", SIGINT, 130, "control-C"},
                                            SignalCase{"quit", SIGQUIT, 1, "control-BREAK"},
                                            SignalCase{"hangup", SIGHUP, 2, "window-CLOSE"}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
