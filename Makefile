@@ -69,7 +69,8 @@ test-deb: build
 	@deb=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && ./scripts/check-deb.sh "$$deb" build
 
 # Builds the benchmarks and runs them: the cost of one table row, then whole
-# runs of the longest complete table, BENCH_ROUNDS rounds of each contender.
+# runs of tables of 10, 100 and 480 rows (the longest complete one) beside
+# their system-call floor, BENCH_ROUNDS rounds of each contender.
 BENCH_ROUNDS ?= 300
 
 bench:
