@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -13,101 +14,125 @@ namespace {
 constexpr std::size_t kLongestIntegerPart = 39;
 constexpr std::size_t kSignAndPoint = 2;
 
-std::string overflow_fill(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+void overflow_fill(char* field, std::size_t width) { std::memset(field, '*', width); }
 
 // The words for not-a-number and the infinities start in the field's second
 // column and are padded with blanks on the right.
-std::string left_aligned_word(std::string_view word, int width) {
-  if (static_cast<std::size_t>(width) < word.size() + 1) return overflow_fill(width);
-  std::string field(static_cast<std::size_t>(width), ' ');
-  field.replace(1, word.size(), word);
-  return field;
-}
-
-std::string right_justified(std::string_view text, int width) {
-  std::string field(static_cast<std::size_t>(width) - text.size(), ' ');
-  field += text;
-  return field;
+void left_aligned_word(char* field, std::size_t width, std::string_view word) {
+  if (width < word.size() + 1) return overflow_fill(field, width);
+  std::memset(field, ' ', width);
+  std::memcpy(field + 1, word.data(), word.size());
 }
 
 // A subnormal value prints as zero in exponent form, without sign.
-std::string subnormal_as_zero(int width, int decimals) {
-  const long long full = static_cast<long long>(decimals) + 6;  // "0." d zeros "E+00"
-  if (width < full - 1) return overflow_fill(width);
-  std::string text = width == full - 1 ? "." : "0.";
-  text.append(static_cast<std::size_t>(decimals), '0');
-  text += "E+00";
-  return right_justified(text, width);
+void subnormal_as_zero(char* field, std::size_t width, std::size_t decimals) {
+  const std::size_t full = decimals + 6;  // "0." d zeros "E+00"
+  if (width + 1 < full) return overflow_fill(field, width);
+  const std::size_t text = width == full - 1 ? full - 1 : full;
+  char* at = field + (width - text);
+  std::memset(field, ' ', width - text);
+  if (text == full) *at++ = '0';
+  *at++ = '.';
+  std::memset(at, '0', decimals);
+  std::memcpy(at + decimals, "E+00", 4);
 }
 
-// The text of a finite x rounded to `decimals` decimals, without width: a
-// minus sign when the rounded value is negative, the integer digits without
-// leading zeros (none below 1), the point and the decimals.
-struct RoundedText {
-  std::string text;
-  bool negative = false;
-  bool below_one = false;  ///< no integer digits: room for a "0" before the point
+// A finite x rounded to `decimals` decimals: the digits as the fixed
+// conversion writes them, the sign taken off, and a rounded zero without it.
+struct RoundedDigits {
+  std::string_view integer;   ///< without leading zeros: empty below 1
+  std::string_view decimals;  ///< exactly `decimals` digits
+  bool negative = false;      ///< the rounded value is below zero
+
+  std::size_t size() const { return (negative ? 1 : 0) + integer.size() + 1 + decimals.size(); }
 };
 
-RoundedText rounded_text(float x, int decimals) {
-  // Widening to double is exact, and the fixed conversion with a precision
-  // rounds the exact binary value, halfway cases to even. The buffer holds
-  // the longest integer part of a single, so the conversion cannot fail.
-  std::string digits(kLongestIntegerPart + kSignAndPoint + static_cast<std::size_t>(decimals), '\0');
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<double>(x),
-                                          std::chars_format::fixed, decimals);
-  std::string_view converted(digits.data(), error == std::errc{} ? static_cast<std::size_t>(end - digits.data()) : 0);
-
-  RoundedText rounded;
-  if (!converted.empty() && converted.front() == '-') {
+// Widening to double is exact, and the fixed conversion with a precision
+// rounds the exact binary value, halfway cases to even. False when the
+// digits do not fit in [first, last).
+bool round_into(char* first, char* last, float x, int decimals, RoundedDigits& rounded) {
+  const auto [end, error] = std::to_chars(first, last, static_cast<double>(x), std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return false;
+  std::string_view converted(first, static_cast<std::size_t>(end - first));
+  if (converted.front() == '-') {
     rounded.negative = true;
     converted.remove_prefix(1);
   }
   const std::size_t point = converted.find('.');
-  std::string_view integer_digits = converted.substr(0, point);
-  const std::string_view decimal_digits =
-      point == std::string_view::npos ? std::string_view{} : converted.substr(point + 1);
+  rounded.integer = converted.substr(0, point);
+  rounded.decimals = point == std::string_view::npos ? std::string_view{} : converted.substr(point + 1);
+  if (rounded.integer == "0") rounded.integer = {};
+  if (rounded.integer.empty() && rounded.decimals.find_first_not_of('0') == std::string_view::npos) {
+    rounded.negative = false;
+  }
+  return true;
+}
 
-  if (integer_digits == "0") integer_digits = {};
-  rounded.below_one = integer_digits.empty();
-  const bool rounded_to_zero = rounded.below_one && decimal_digits.find_first_not_of('0') == std::string_view::npos;
-  if (rounded_to_zero) rounded.negative = false;
-
-  if (rounded.negative) rounded.text += '-';
-  rounded.text += integer_digits;
-  rounded.text += '.';
-  rounded.text += decimal_digits;
-  return rounded;
+// Writes the rounded text to `out`, with a "0" before the point when asked,
+// and returns its end. The text may lie over the digits: it is built from
+// the back with memmove, so it must not start left of where the conversion
+// started (the integer digits then move right or stay).
+char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
+  const std::string_view integer = rounded.integer;
+  const std::string_view decimals = rounded.decimals;
+  // Built from the back, so that the digits may lie under the text.
+  char* end = out + rounded.size() + (leading_zero ? 1 : 0);
+  char* at = end - decimals.size();
+  std::memmove(at, decimals.data(), decimals.size());
+  *--at = '.';
+  at -= integer.size();
+  std::memmove(at, integer.data(), integer.size());
+  if (leading_zero) *--at = '0';
+  if (rounded.negative) *--at = '-';
+  return end;
 }
 
 }  // namespace
 
-std::string edit_fixed_point(float x, int width, int decimals) {
-  if (width < 0) width = 0;
-  if (decimals < 0) decimals = 0;
+void edit_fixed_point_into(char* field, float x, int width, int decimals) {
+  const std::size_t columns = width < 0 ? 0 : static_cast<std::size_t>(width);
+  const std::size_t places = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);
 
-  if (std::isnan(x)) return left_aligned_word("NaN", width);
-  if (std::isinf(x)) return left_aligned_word(x < 0 ? "-Infinity" : "Infinity", width);
-  if (std::fpclassify(x) == FP_SUBNORMAL) return subnormal_as_zero(width, decimals);
+  if (std::isnan(x)) return left_aligned_word(field, columns, "NaN");
+  if (std::isinf(x)) return left_aligned_word(field, columns, x < 0 ? "-Infinity" : "Infinity");
+  if (std::fpclassify(x) == FP_SUBNORMAL) return subnormal_as_zero(field, columns, places);
 
   // The point and the decimals alone need d + 1 columns.
-  if (static_cast<long long>(decimals) + 1 > width) return overflow_fill(width);
+  if (places + 1 > columns) return overflow_fill(field, columns);
 
-  RoundedText rounded = rounded_text(x, decimals);
-  std::string& text = rounded.text;
-  const auto columns = static_cast<std::size_t>(width);
-  if (text.size() > columns) return overflow_fill(width);
-  if (rounded.below_one && text.size() < columns) text.insert(rounded.negative ? 1 : 0, 1, '0');
-  return right_justified(text, width);
+  // The digits are converted into the field and its two spare bytes: a
+  // text longer than that cannot fit even without its "-0".
+  RoundedDigits rounded;
+  if (!round_into(field, field + columns + kFieldSpareBytes, x, static_cast<int>(places), rounded) ||
+      rounded.size() > columns) {
+    return overflow_fill(field, columns);
+  }
+  const bool leading_zero = rounded.integer.empty() && rounded.size() < columns;
+  const std::size_t text = rounded.size() + (leading_zero ? 1 : 0);
+  // Right-justified: the digits move right, then the blanks go in front.
+  put_rounded(field + (columns - text), rounded, leading_zero);
+  std::memset(field, ' ', columns - text);
+}
+
+std::string edit_fixed_point(float x, int width, int decimals) {
+  std::string field(static_cast<std::size_t>(width < 0 ? 0 : width) + kFieldSpareBytes, '\0');
+  edit_fixed_point_into(field.data(), x, width, decimals);
+  field.resize(field.size() - kFieldSpareBytes);
+  return field;
 }
 
 std::string edit_decimal(float x, int decimals) {
   if (decimals < 0) decimals = 0;
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
-  RoundedText rounded = rounded_text(x, decimals);
-  if (rounded.below_one) rounded.text.insert(rounded.negative ? 1 : 0, 1, '0');
-  return rounded.text;
+  // Room for the longest integer part of a single, so the conversion
+  // cannot fail, and for the "0" before the point.
+  std::string text(kLongestIntegerPart + kSignAndPoint + 1 + static_cast<std::size_t>(decimals), '\0');
+  RoundedDigits rounded;
+  round_into(text.data(), text.data() + text.size(), x, decimals, rounded);
+  const bool leading_zero = rounded.integer.empty();
+  text.resize(static_cast<std::size_t>(put_rounded(text.data(), rounded, leading_zero) - text.data()));
+  return text;
 }
 
 }  // namespace textio

@@ -1,6 +1,7 @@
 // Fixed-point editing of single-precision values.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace textio {
@@ -11,6 +12,14 @@ namespace textio {
 /// blank; subnormals as zero in exponent form; asterisks when it does not fit.
 /// A negative `width` or `decimals` is taken as 0.
 std::string edit_fixed_point(float x, int width, int decimals);
+
+/// Bytes beyond a field that editing it in place may use as scratch.
+inline constexpr std::size_t kFieldSpareBytes = 2;
+
+/// The same field edited in place: writes exactly `width` characters at
+/// `field`, which must have room for `width + kFieldSpareBytes` bytes (the
+/// spare ones are left with no meaning). Allocates nothing.
+void edit_fixed_point_into(char* field, float x, int width, int decimals);
 
 /// `x` rounded to `decimals` decimals as a fixed-point field rounds it
 /// (halfway cases to even, a rounded zero without minus sign), but with no

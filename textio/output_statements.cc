@@ -6,6 +6,15 @@ namespace textio {
 
 namespace {
 UnitFailureEnding installed_ending = nullptr;
+// The record every statement composes and frames, one at a time; only the
+// program's thread makes statements. It lives for the run, so that a record
+// costs no allocation.
+constinit RecordBuffer composing;
+
+// Inlined into each statement, whose return address the report shows.
+[[gnu::always_inline]] inline void write_composed(Unit& unit, bool prompt) {
+  if (auto failure = unit_table::write(unit, composing, prompt)) end_run_on_failure(*failure);
+}
 }  // namespace
 
 void install_unit_failure_ending(UnitFailureEnding ending) { installed_ending = ending; }
@@ -21,18 +30,25 @@ void connect_unit(Unit& unit, std::string_view name, bool stream) {
 }
 
 void write_record(Unit& unit, std::string_view record, bool prompt) {
-  if (auto failure = unit_table::write(unit, record, prompt)) end_run_on_failure(*failure);
+  composing.start();
+  composing.write(record);
+  write_composed(unit, prompt);
 }
 
 void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> values) {
-  for (const ComposedRecord& record : compose_with_layout(layout, values)) {
-    write_record(unit, record.bytes, record.prompt);
-  }
+  LayoutRecords records(layout, values);
+  while (records.next(composing)) write_composed(unit, records.prompt());
 }
 
-void write_list_form(Unit& unit, std::string_view text) { write_record(unit, compose_list_form(text).bytes); }
+void write_list_form(Unit& unit, std::string_view text) {
+  compose_list_form(composing, text);
+  write_composed(unit, false);
+}
 
-void write_blank_line(Unit& unit) { write_record(unit, compose_blank_line().bytes); }
+void write_blank_line(Unit& unit) {
+  compose_blank_line(composing);
+  write_composed(unit, false);
+}
 
 void settle_console_before_read() {
   if (auto failure = unit_table::settle_console()) end_run_on_failure(*failure);

@@ -52,7 +52,7 @@ class UnitTable {
   LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 
   std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream);
-  std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt);
+  std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt);
   std::optional<UnitFailure> settle_console();
   std::optional<UnitFailure> close(Unit& unit);
   void reset();
@@ -149,7 +149,7 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
   return std::nullopt;
 }
 
-std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record, bool prompt) {
+std::optional<UnitFailure> UnitTable::write(Unit& unit, RecordBuffer& record, bool prompt) {
   if (!unit.connected() && &unit == &default_output) {
     attach(default_output, "CONOUT$", Platform::standard_output, false, console_state);
   }
@@ -165,20 +165,18 @@ std::optional<UnitFailure> UnitTable::write(Unit& unit, std::string_view record,
     Unit* const writer_before = state.last_writer;
     // A stream's records are ASCII data with their own line ends: nothing
     // to frame or convert.
-    const bool stream = unit.mode() == UnitMode::stream;
-    std::string bytes;
+    std::string_view bytes = record.record();
     if (unit.mode() == UnitMode::plain_line) {
-      bytes = frame_plain_record(state, record);
-    } else if (!stream) {
-      const std::string_view text = record.empty() ? record : record.substr(1);
-      bytes = frame_control_record(state, framing_control(record, prompt), text);
+      bytes = record.framed_plain(state);
+    } else if (unit.mode() == UnitMode::control_character) {
+      bytes = record.framed_control(state, prompt);
       state.last_writer = &unit;
     }
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
-    const std::string_view shown = stream              ? record
-                                   : on_console(state) ? console_bytes(bytes, converted)
-                                   : unit.prints_job_  ? printer_job.bytes_for_job(bytes, converted)
-                                                       : std::string_view(bytes);
+    const std::string_view shown = unit.mode() == UnitMode::stream ? bytes
+                                   : on_console(state)             ? console_bytes(bytes, converted)
+                                   : unit.prints_job_              ? printer_job.bytes_for_job(bytes, converted)
+                                                                   : bytes;
     const WriteOutcome outcome = write_all(unit.fd_, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && unit.regular_file_ &&
@@ -296,7 +294,7 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool strea
   return UnitTable::instance().connect(unit, name, stream);
 }
 
-std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt) {
+std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) {
   return UnitTable::instance().write(unit, record, prompt);
 }
 

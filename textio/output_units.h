@@ -12,6 +12,7 @@
 
 #include "textio/destination_lock.h"
 #include "textio/print_job.h"
+#include "textio/record_buffer.h"
 #include "textio/record_framing.h"
 #include "textio/unit_failure.h"
 
@@ -107,13 +108,14 @@ namespace unit_table {
 /// Thread: the program's thread only.
 std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream = false);
 
-/// Frames one record and writes it, under the destination's lock. `prompt`
-/// applies the prompt change of the control character. A refused write is
+/// Frames one record in its buffer and writes it in one write, under the
+/// destination's lock. `prompt` applies the prompt change of the control
+/// character. A refused write is
 /// 38 (a regular file is first cut back to its last whole record), a first
 /// record on a file that could only be opened for reading 47. Once records
 /// are stopped the calling thread waits for the end of the run instead.
 /// Thread: the program's thread only; takes the destination's lock.
-std::optional<UnitFailure> write(Unit& unit, std::string_view record, bool prompt);
+std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt);
 
 /// Settles the console's line state before a line is read from the
 /// keyboard: writes an owed LF (38 when refused), and closes an open prompt.

@@ -3,9 +3,21 @@
 namespace textio {
 
 namespace {
-constexpr char cr = '\r';
-constexpr char lf = '\n';
-constexpr char ff = '\f';
+
+// Ends a record whose line is done: the next record owes it an LF.
+Framing line_done(LineSpacing& spacing, std::string_view before) {
+  spacing.owed_line_feed = true;
+  spacing.open_prompt = false;
+  return {before, "\r"};
+}
+
+// Ends a prompt, whose line stays open for the answer.
+Framing line_open(LineSpacing& spacing, std::string_view before) {
+  spacing.owed_line_feed = false;
+  spacing.open_prompt = true;
+  return {before, ""};
+}
+
 }  // namespace
 
 char framing_control(std::string_view record, bool prompt) {
@@ -15,59 +27,22 @@ char framing_control(std::string_view record, bool prompt) {
   return control;
 }
 
-std::string frame_control_record(LineSpacing& spacing, char control, std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + 3);
+Framing control_framing(LineSpacing& spacing, char control) {
   const bool owed = spacing.owed();
   switch (control) {
-    case '0':  // one empty line first
-      if (owed) bytes += lf;
-      bytes += lf;
-      bytes += text;
-      bytes += cr;
-      break;
-    case '1':  // a new page drops an owed LF
-      bytes += ff;
-      bytes += text;
-      bytes += cr;
-      break;
-    case '+':  // overprint: back to the start of the same line
-      bytes += text;
-      bytes += cr;
-      break;
-    case prompt_control::open_line:
-      if (owed) bytes += lf;
-      bytes += text;
-      spacing.owed_line_feed = false;
-      spacing.open_prompt = true;
-      return bytes;
-    case prompt_control::same_line:
-      bytes += text;
-      spacing.owed_line_feed = false;
-      spacing.open_prompt = true;
-      return bytes;
-    default:  // blank, and every other character
-      if (owed) bytes += lf;
-      bytes += text;
-      bytes += cr;
-      break;
+    case '0': return line_done(spacing, owed ? "\n\n" : "\n");  // one empty line first
+    case '1': return line_done(spacing, "\f");                  // a new page drops an owed LF
+    case '+': return line_done(spacing, "");                    // overprint: back to the start of the line
+    case prompt_control::open_line: return line_open(spacing, owed ? "\n" : "");
+    case prompt_control::same_line: return line_open(spacing, "");
+    default: return line_done(spacing, owed ? "\n" : "");  // blank, and every other character
   }
-  spacing.owed_line_feed = true;
-  spacing.open_prompt = false;
-  return bytes;
 }
 
-std::string frame_plain_record(LineSpacing& spacing, std::string_view record) {
-  std::string bytes;
-  bytes.reserve(record.size() + 3);
-  if (spacing.owed()) {
-    bytes += lf;
-    spacing.owed_line_feed = false;
-  }
-  bytes += record.empty() ? std::string_view(" ") : record;
-  bytes += cr;
-  bytes += lf;
-  return bytes;
+Framing plain_framing(LineSpacing& spacing) {
+  const bool owed = spacing.owed();
+  spacing.owed_line_feed = false;
+  return {owed ? "\n" : "", "\r\n"};
 }
 
 }  // namespace textio

@@ -1,9 +1,9 @@
 // The framing of finished records into CR, LF and FF bytes: the table of
-// control characters and the plain lines of the default output. Pure: the
-// caller writes the bytes and keeps the line spacing of each destination.
+// control characters and the plain lines of the default output. Pure: a
+// framing names the bytes around a record's text, and the caller puts them
+// there, writes the bytes and keeps the line spacing of each destination.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace textio {
@@ -34,16 +34,23 @@ inline constexpr char same_line = '\0';
 /// same_line; any other stays). An empty record counts as a blank.
 char framing_control(std::string_view record, bool prompt);
 
-/// The bytes of one control-character record as the framing table gives
-/// them, with the line spacing updated. `text` is the record without its
-/// control character.
-std::string frame_control_record(LineSpacing& spacing, char control, std::string_view text);
+/// The bytes that frame one record's text: `before`, the text, `after`.
+/// Both are constant bytes of the framing table.
+struct Framing {
+  std::string_view before;  ///< "", "\n", "\n\n" or "\f"
+  std::string_view after;   ///< "", "\r" or "\r\n"
+};
 
-/// The bytes of one plain-line record (the default output): an owed LF by
+/// The framing of one control-character record as the table gives it, with
+/// the line spacing updated. The text is the record without its control
+/// character.
+Framing control_framing(LineSpacing& spacing, char control);
+
+/// The framing of one plain-line record (the default output): an owed LF by
 /// itself, then the whole record and CR LF. Only the owed LF is cleared, on
 /// purpose: an open prompt stays set, so the next control-character record
 /// still writes an LF in front of itself, as the program's output always
 /// had it (scripts compare those bytes).
-std::string frame_plain_record(LineSpacing& spacing, std::string_view record);
+Framing plain_framing(LineSpacing& spacing);
 
 }  // namespace textio

@@ -1,13 +1,16 @@
 // Composition of records from layouts and values, and in list form.
-// Composing is pure: the records come back as byte strings, and the unit
-// they are written to frames them.
+// Composing is pure: each record is composed into a record buffer, and the
+// unit it is written to frames it there.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "textio/record_buffer.h"
 
 namespace textio {
 
@@ -35,27 +38,49 @@ using LayoutItem = std::variant<Literal, ColumnSkip, FixedPointField, TextField,
 using Layout = std::span<const LayoutItem>;
 using LayoutValue = std::variant<float, std::string_view>;
 
-/// One finished record: its first byte is the control character on units in
-/// control-character mode. Never empty: a record to which nothing was
-/// written comes back as one blank, the same bytes as a blank line. `prompt`
-/// is set on the last record of a statement whose layout carried the
-/// no-advance mark.
+/// The records of one statement's layout, composed one at a time into a
+/// record buffer. Every record is handed over, even an empty one: a record
+/// to which nothing was written is one blank, the same bytes as a blank
+/// line, and a layout ending in a record break yields a final blank record.
+/// A record is as long as the furthest position written: a column skip at
+/// its end does not lengthen it. `values` must match the layout's fields in
+/// number and kind; `next` throws std::invalid_argument otherwise.
+class LayoutRecords {
+ public:
+  LayoutRecords(Layout layout, std::span<const LayoutValue> values) : layout_(layout), values_(values) {}
+
+  /// Composes the next record into `record`; false when none is left.
+  bool next(RecordBuffer& record);
+  /// The record just composed is the statement's last one and its layout
+  /// carried the no-advance mark: it is handed over as a prompt.
+  bool prompt() const { return prompt_; }
+
+ private:
+  template <typename T>
+  T next_value();
+
+  Layout layout_;
+  std::span<const LayoutValue> values_;
+  std::size_t next_item_ = 0;
+  std::size_t next_value_ = 0;
+  bool no_advance_ = false;
+  bool prompt_ = false;
+  bool done_ = false;
+};
+
+/// One composed record, as `compose_with_layout` hands it back.
 struct ComposedRecord {
   std::string bytes;
   bool prompt = false;
 };
 
-/// The records a layout describes, in order; a layout ending in a record
-/// break yields a final empty record (" "). A record is as long as the
-/// furthest position written: a column skip at its end does not lengthen
-/// it. `values` must match the layout's fields in number and kind; throws
-/// std::invalid_argument otherwise.
+/// Every record of a layout, in order, as LayoutRecords composes them.
 std::vector<ComposedRecord> compose_with_layout(Layout layout, std::span<const LayoutValue> values);
 
 /// One blank followed by the text.
-ComposedRecord compose_list_form(std::string_view text);
+void compose_list_form(RecordBuffer& record, std::string_view text);
 
 /// A record holding one blank only (a blank line).
-ComposedRecord compose_blank_line();
+void compose_blank_line(RecordBuffer& record);
 
 }  // namespace textio

@@ -45,6 +45,17 @@ TEST_P(EditFixedPoint, GivesTheField) {
   EXPECT_EQ(edit_fixed_point(c.value, c.width, c.decimals), c.field);
 }
 
+// In place, over bytes left by an earlier record: the field is the same, and
+// nothing past its spare bytes is touched.
+TEST_P(EditFixedPoint, InPlaceOverOldBytesGivesTheSameFieldAndStaysInItsRoom) {
+  const FieldCase& c = GetParam();
+  const std::size_t room = static_cast<std::size_t>(c.width) + kFieldSpareBytes;
+  std::string buffer(room + 8, '#');
+  edit_fixed_point_into(buffer.data(), c.value, c.width, c.decimals);
+  EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(c.width)), c.field);
+  EXPECT_EQ(buffer.substr(room), std::string(8, '#'));
+}
+
 // Values of the kind the table produces, in the table's own fields.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(TableValues, EditFixedPoint, testing::Values(

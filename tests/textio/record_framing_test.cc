@@ -7,6 +7,11 @@
 namespace textio {
 namespace {
 
+// The bytes a framing gives a record's text.
+std::string framed(const Framing& framing, std::string_view text) {
+  return std::string(framing.before).append(text).append(framing.after);
+}
+
 struct FramingCase {
   const char* name;
   bool owed_line_feed;
@@ -24,7 +29,7 @@ TEST_P(FramingTable, WritesTheBytesOfTheControlCharacter) {
   LineSpacing state;
   state.owed_line_feed = c.owed_line_feed;
   state.open_prompt = c.open_prompt;
-  EXPECT_EQ(frame_control_record(state, c.control, "T"), c.expected);
+  EXPECT_EQ(framed(control_framing(state, c.control), "T"), c.expected);
   EXPECT_EQ(state.owed_line_feed, c.owed_after);
   EXPECT_EQ(state.open_prompt, c.open_after);
 }
@@ -52,17 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlainLineFraming, WritesTheWholeRecordWithCrLfAfterAnOwedLf) {
   LineSpacing state;
   state.owed_line_feed = true;
-  EXPECT_EQ(frame_plain_record(state, " message"), "\n message\r\n");
+  EXPECT_EQ(framed(plain_framing(state), " message"), "\n message\r\n");
   EXPECT_FALSE(state.owed_line_feed);
-  EXPECT_EQ(frame_plain_record(state, " message"), " message\r\n");
+  EXPECT_EQ(framed(plain_framing(state), " message"), " message\r\n");
 }
 
 TEST(PlainLineFraming, LeavesAnOpenPromptSetForTheNextControlRecord) {
   LineSpacing state;
   state.open_prompt = true;
-  EXPECT_EQ(frame_plain_record(state, " message"), "\n message\r\n");
+  EXPECT_EQ(framed(plain_framing(state), " message"), "\n message\r\n");
   EXPECT_TRUE(state.open_prompt);
-  EXPECT_EQ(frame_control_record(state, ' ', "T"), "\nT\r");
+  EXPECT_EQ(framed(control_framing(state, ' '), "T"), "\nT\r");
 }
 
 struct ControlCase {

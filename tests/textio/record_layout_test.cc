@@ -26,6 +26,18 @@ std::vector<std::pair<std::string, bool>> contents(const std::vector<ComposedRec
 
 using Records = std::vector<std::pair<std::string, bool>>;
 
+std::string list_form(std::string_view text) {
+  RecordBuffer record;
+  compose_list_form(record, text);
+  return std::string(record.record());
+}
+
+std::string blank_line() {
+  RecordBuffer record;
+  compose_blank_line(record);
+  return std::string(record.record());
+}
+
 // The table's column header: a "0" record of labels, then the blank line
 // that the closing record break leaves.
 constexpr LayoutItem kColumnHeader[] = {
@@ -60,7 +72,7 @@ TEST(ComposeWithLayout, ColumnHeaderIsItsLabelRecordAndABlankLine) {
       "0 \x89\xB7\x93\x78(deg)        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
   ASSERT_EQ(labels.size(), 80u);
   EXPECT_EQ(contents(records), (Records{{labels, false}, {" ", false}}));
-  EXPECT_EQ(records.back().bytes, compose_blank_line().bytes);
+  EXPECT_EQ(records.back().bytes, blank_line());
 }
 
 TEST(ComposeWithLayout, RowsOfTheTable) {
@@ -146,16 +158,13 @@ TEST(ComposeWithLayout, ValuesMustMatchTheFields) {
 TEST(ComposeListForm, IsOneBlankThenTheText) {
   // "入力エラーです。"
   const std::string_view input_error = "\x93\xFC\x97\xCD\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42";
-  EXPECT_EQ(compose_list_form(input_error).bytes, " "s + std::string(input_error));
-  EXPECT_FALSE(compose_list_form(input_error).prompt);
-  EXPECT_EQ(compose_list_form("(Ver.3.00) ").bytes, " (Ver.3.00) ");
-  EXPECT_EQ(compose_list_form("").bytes, " ");
+  EXPECT_EQ(list_form(input_error), " "s + std::string(input_error));
+  EXPECT_EQ(list_form("(Ver.3.00) "), " (Ver.3.00) ");
+  EXPECT_EQ(list_form(""), " ");
 }
 
 TEST(ComposeBlankLine, IsOneBlank) {
-  const ComposedRecord blank = compose_blank_line();
-  EXPECT_EQ(blank.bytes, " ");
-  EXPECT_FALSE(blank.prompt);
+  EXPECT_EQ(blank_line(), " ");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The one record being composed and framed: its bytes are written in
+// place, fields are edited straight into it, and its framing is put around
+// it without a copy, so that a record costs no allocation once the buffer
+// has grown to the longest record of the run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "textio/record_framing.h"
+
+namespace textio {
+
+class RecordBuffer {
+ public:
+  /// Allocates nothing until the first record.
+  constexpr RecordBuffer() = default;
+  RecordBuffer(const RecordBuffer&) = delete;
+  RecordBuffer& operator=(const RecordBuffer&) = delete;
+
+  /// Starts a new, empty record at position 0.
+  void start();
+  /// Writes `bytes` at the current position and advances past them;
+  /// passed-over positions in front of them become blanks.
+  void write(std::string_view bytes);
+  /// `width` bytes at the current position for a field to be edited into,
+  /// followed by kFieldSpareBytes of scratch; advances past the field.
+  char* field(std::size_t width);
+  /// Advances the position without writing.
+  void skip(int columns);
+
+  /// The record: as long as the furthest position written (a skip at its
+  /// end does not lengthen it); empty when nothing was written.
+  std::string_view record() const { return {storage_.data() + headroom, size_}; }
+
+  /// The record framed for a control-character unit: its first byte chooses
+  /// the framing (an empty record counts as a blank) and is not written.
+  /// The bytes stay valid until the next start().
+  std::string_view framed_control(LineSpacing& spacing, bool prompt);
+  /// The record framed as a plain line (an empty record as one blank).
+  std::string_view framed_plain(LineSpacing& spacing);
+
+ private:
+  // Room in front of the record for the longest framing ("\n\n"), which
+  // takes the place of the control character and one byte before it.
+  static constexpr std::size_t headroom = 2;
+
+  // Makes room for the record to reach `size` bytes, and framing after it.
+  void reserve_record(std::size_t size);
+  std::string_view frame(std::size_t text_start, const Framing& framing);
+
+  std::string storage_;  // headroom, then the record, then spare room
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+};
+
+}  // namespace textio
