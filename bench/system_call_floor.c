@@ -3,7 +3,7 @@
    The bytes and the size of every write come from a run of the built program
    (system_call_floor.cmake): the dialog on standard output, the one read of
    the answers, the control-event thread that waits on its signalfd, and the
-   table file: open, fstat, lock, first record, the cut behind it on a file
+   table file: open, lock, fstat, first record, the cut behind it on a file
    that was not empty, one write per record, close; and the input left
    behind the answers.
    Built once per table length; FLOOR_WRITES names that length's header. */
@@ -92,7 +92,7 @@ int main(void) {
   struct stat status;
   (void)stat(table_file_name, &status);
   const int fd = open(table_file_name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0 || fstat(fd, &status) != 0 || flock(fd, LOCK_EX) != 0) return 1;
+  if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &status) != 0) return 1;
   if (write_pieces(STDOUT_FILENO, dialog_output, &shown, dialog_writes, writes_before_last_answer, dialog_pieces) !=
       0) {
     return 1;

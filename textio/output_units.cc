@@ -126,8 +126,9 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
   // A FIFO or a device is opened for writing only, so that the program is
   // not a reader of its own FIFO (which would swallow the table); a FIFO is
   // waited for until it has a reader, as the printer is.
-  OpenResult opened = platform().names_special_file(relative) ? platform().open_device_write_only(relative)
-                                                              : platform().open_read_write_create(relative);
+  const bool special = platform().names_special_file(relative);
+  OpenResult opened =
+      special ? platform().open_device_write_only(relative) : platform().open_read_write_create(relative);
   if (opened.fd < 0 && refused_for_access(opened.error)) {
     opened = platform().open_read_only(relative);
     if (opened.fd < 0) {
@@ -136,15 +137,18 @@ std::optional<UnitFailure> UnitTable::connect_disk_file(Unit& unit, std::string_
     unit.read_only_ = true;
   }
   if (opened.fd < 0) return refused_connection(unit, std::move(path), opened.error);
-  // Only a regular file is cut behind the first record or cut back after a
-  // record that was refused part-way; a FIFO or a device takes the table as
-  // it is written.
-  unit.regular_file_ = platform().is_regular_file(opened.fd);
-  unit.cut_pending_ = unit.regular_file_;
   // Runs side by side in one directory take turns, so that the file is the
   // whole table of one of them; a file system without locks goes on
   // without.
-  if (unit.regular_file_ && !unit.read_only_) platform().lock_exclusively(opened.fd);
+  if (!special && !unit.read_only_) platform().lock_exclusively(opened.fd);
+  // Only a regular file is cut behind the first record or cut back after a
+  // record that was refused part-way; a FIFO or a device takes the table as
+  // it is written. An empty file has nothing behind the first record to
+  // cut. Its size is taken once the lock is ours: the run before may just
+  // have written its table there.
+  const FileStatus status = platform().file_status(opened.fd);
+  unit.regular_file_ = status.regular_file;
+  unit.cut_pending_ = status.regular_file && !status.empty;
   attach(unit, std::move(path), opened.fd, true, file_state);
   return std::nullopt;
 }

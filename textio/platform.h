@@ -23,6 +23,12 @@ struct IoResult {
 };
 
 /// Result of an open: a descriptor, or -1 with `error` set.
+/// An open descriptor's kind and size, as far as the program asks.
+struct FileStatus {
+  bool regular_file = false;
+  bool empty = false;  ///< a regular file of size 0
+};
+
 struct OpenResult {
   int fd = -1;
   int error = 0;
@@ -86,8 +92,9 @@ class Platform {
   /// True when `path` names an existing file, links followed, that is not a
   /// regular file: a FIFO, a device, a socket.
   virtual bool names_special_file(const std::string& path) = 0;
-  /// True when the descriptor is a regular file (not a FIFO, device, ...).
-  virtual bool is_regular_file(int fd) = 0;
+  /// What the system says of an open descriptor: whether it is a regular
+  /// file (not a FIFO, device, ...), and whether that file is empty.
+  virtual FileStatus file_status(int fd) = 0;
   /// Opens an existing device or FIFO for writing only; never creates it.
   /// A FIFO is waited for until it has a reader.
   virtual OpenResult open_device_write_only(const std::string& path) = 0;

@@ -172,9 +172,10 @@ class PosixPlatform final : public Platform {
     return 0;
   }
 
-  bool is_regular_file(int fd) override {
+  FileStatus file_status(int fd) override {
     struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    return {.regular_file = true, .empty = status.st_size == 0};
   }
 
   int truncate_at_position(int fd) override {

@@ -79,12 +79,20 @@ textio::OpenResult FakePlatform::open_device_write_only(const std::string& path)
   return open_file(path, true, false, true);
 }
 
-bool FakePlatform::is_regular_file(int fd) {
+textio::FileStatus FakePlatform::file_status(int fd) {
   auto open = open_files_.find(fd);
-  return open != open_files_.end() && !open->second.device;
+  if (open == open_files_.end() || open->second.device) return {};
+  return {.regular_file = true, .empty = files[open->second.path].empty()};
+}
+
+int FakePlatform::lock_exclusively(int fd) {
+  locked.push_back(fd);
+  if (auto open = open_files_.find(fd); open != open_files_.end()) files[open->second.path] += written_while_locking;
+  return lock_error;
 }
 
 int FakePlatform::truncate_at_position(int fd) {
+  ++truncations;
   auto open = open_files_.find(fd);
   if (open == open_files_.end()) return EBADF;
   files[open->second.path].resize(open->second.position);

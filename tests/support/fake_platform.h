@@ -91,10 +91,11 @@ class FakePlatform : public textio::Platform {
   bool names_special_file(const std::string& path) override { return special_files.count(path) != 0; }
   std::vector<int> locked;  ///< descriptors locked, in order
   int lock_error = 0;       ///< errno of every lock (0: it is taken)
-  int lock_exclusively(int fd) override {
-    locked.push_back(fd);
-    return lock_error;
-  }
+  /// Bytes another run appends to the file while the program waits for
+  /// its lock.
+  std::string written_while_locking;
+  int lock_exclusively(int fd) override;
+  int truncations = 0;  ///< truncate_at_position calls
   bool input_seekable = false;                ///< standard input is a file
   std::optional<long long> input_offset_set;  ///< where the program put it back
   long long file_offset(int fd) override {
@@ -108,7 +109,7 @@ class FakePlatform : public textio::Platform {
   textio::OpenResult open_read_write_create(const std::string& path) override;
   textio::OpenResult open_read_only(const std::string& path) override;
   textio::OpenResult open_device_write_only(const std::string& path) override;
-  bool is_regular_file(int fd) override;
+  textio::FileStatus file_status(int fd) override;
   int truncate_at_position(int fd) override;
   int cut_back(int fd, std::size_t bytes) override;
   int close(int fd) override;

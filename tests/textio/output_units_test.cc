@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "tests/support/fake_platform.h"
 #include "textio/failure_catalogue.h"
@@ -117,6 +119,41 @@ TEST(DiskFile, AnOlderLongerFileIsCutBehindTheFirstRecord) {
   });
   EXPECT_EQ(run.platform().files[result_path], "T\r\n");
 }
+
+// The cut behind the first record: only where there is something behind it,
+// judged once the lock is ours.
+struct CutCase {
+  const char* name;
+  std::optional<std::string> old_content;  // none: the file is new
+  std::string written_while_locking;       // by a run that held the lock first
+  int truncations;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstRecordCut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(FirstRecordCut, LeavesTheTableAloneAndCutsOnlyWhatLiesBehindIt) {
+  const CutCase& c = GetParam();
+  FakeRun run;
+  if (c.old_content) run.platform().files[result_path] = *c.old_content;
+  run.platform().written_while_locking = c.written_while_locking;
+  run.run([] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    write_list_form(result_unit(), "T");
+    write_list_form(result_unit(), "A");
+    close_all_units(nullptr);
+  });
+  EXPECT_EQ(run.platform().files[result_path], "T\r\nA\r\n");
+  EXPECT_EQ(run.platform().truncations, c.truncations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FirstRecordCut,
+                         testing::Values(CutCase{"new_file", std::nullopt, "", 0},
+                                         CutCase{"empty_file", "", "", 0},
+                                         CutCase{"older_longer_file", std::string(100, 'x'), "", 1},
+                                         CutCase{"filled_by_the_run_before", std::nullopt, std::string(100, 'y'), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiskFile, AFileNeverWrittenKeepsItsOldContent) {
   FakeRun run;
