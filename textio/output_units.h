@@ -46,57 +46,22 @@ inline constexpr int default_output_number = -1;
 inline constexpr int console_unit_number = 0;
 inline constexpr int result_unit_number = 6;
 
-class Unit {
- public:
-  Unit(int number, UnitMode mode) : number_(number), mode_(mode), connect_mode_(mode) {}
-  Unit(const Unit&) = delete;
-  Unit& operator=(const Unit&) = delete;
-
-  int number() const { return number_; }
-  const std::string& name() const { return name_; }
-  UnitMode mode() const { return mode_; }
-  bool connected() const { return connected_.load(std::memory_order_acquire); }
-  LineState* line_state() const { return line_state_; }
-
- private:
-  friend class UnitTable;
-  int number_;
-  // Set at connection, before the unit is published as connected.
-  UnitMode mode_;
-  const UnitMode connect_mode_;  // the unit's mode unless a connection asks for another
-  // Set before the unit is published as connected, then only read.
-  std::string name_;
-  int fd_ = -1;
-  bool closes_fd_ = false;     // disk file or printer, not the standard output
-  bool regular_file_ = false;  // a record cut short can be taken back
-  bool read_only_ = false;
-  bool prints_job_ = false;  // the printer's print job takes the records
-  LineState* line_state_ = nullptr;
-  // Guarded by the destination's lock.
-  bool cut_pending_ = false;
-  std::atomic<bool> connected_{false};
+/// What a connection gives a unit: set before the unit is published as
+/// connected, then only read, except `cut_pending` (under the lock).
+struct UnitConnection {
+  std::string name;
+  int fd = -1;
+  LineState* line_state = nullptr;
+  bool closes_fd = false;     ///< disk file or printer, not the standard output
+  bool regular_file = false;  ///< a record cut short can be taken back
+  bool read_only = false;
+  bool prints_job = false;  ///< the printer's print job takes the records
+  /// The first record is still to be followed by the cut behind it.
+  bool cut_pending = false;
 };
 
-/// Unit 0, the console unit.
-/// Thread: either; the units live for the whole process.
-Unit& console_unit();
-/// Unit 6, the result unit.
-Unit& result_unit();
-/// The default output (standard output in plain-line mode).
-Unit& default_output();
-
-/// The default output, the console unit and the result unit, in ascending
-/// order of unit number: the order of closing. The keyboard input (-4)
-/// comes before them and has nothing to close.
-inline constexpr int unit_count = 3;
-Unit* const* units_in_closing_order();
-
-/// The console, the disk file and the printer.
-inline constexpr int destination_count = 3;
-LineState* const* destinations();
-
-/// The operations on units; each hands a failure up instead of ending the
-/// run.
+/// The operations on the units; each hands a failure up instead of ending
+/// the run. They are the only code that changes a unit.
 namespace unit_table {
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
@@ -129,14 +94,59 @@ std::optional<UnitFailure> settle_console();
 /// Thread: the thread that ends the run, with the destination to itself.
 std::optional<UnitFailure> close(Unit& unit);
 
+/// Detaches every unit and forgets all line state (tests only).
+void reset();
+
 }  // namespace unit_table
+
+class Unit {
+ public:
+  Unit(int number, UnitMode mode) : number_(number), mode_(mode), connect_mode_(mode) {}
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  int number() const { return number_; }
+  const std::string& name() const { return connection_.name; }
+  UnitMode mode() const { return mode_; }
+  bool connected() const { return connected_.load(std::memory_order_acquire); }
+  LineState* line_state() const { return connection_.line_state; }
+
+ private:
+  friend std::optional<UnitFailure> unit_table::connect(Unit&, std::string_view, bool);
+  friend std::optional<UnitFailure> unit_table::write(Unit&, RecordBuffer&, bool);
+  friend std::optional<UnitFailure> unit_table::settle_console();
+  friend std::optional<UnitFailure> unit_table::close(Unit&);
+  friend void unit_table::reset();
+
+  int number_;
+  // Set at connection, before the unit is published as connected.
+  UnitMode mode_;
+  const UnitMode connect_mode_;  // the unit's mode unless a connection asks for another
+  UnitConnection connection_;
+  std::atomic<bool> connected_{false};
+};
+
+/// Unit 0, the console unit.
+/// Thread: either; the units live for the whole process.
+Unit& console_unit();
+/// Unit 6, the result unit.
+Unit& result_unit();
+/// The default output (standard output in plain-line mode).
+Unit& default_output();
+
+/// The default output, the console unit and the result unit, in ascending
+/// order of unit number: the order of closing. The keyboard input (-4)
+/// comes before them and has nothing to close.
+inline constexpr int unit_count = 3;
+Unit* const* units_in_closing_order();
+
+/// The console, the disk file and the printer.
+inline constexpr int destination_count = 3;
+LineState* const* destinations();
 
 /// From the control-event thread, before it reports the event: the
 /// program's thread starts no record after this, on any destination.
 /// Thread: the control-event thread only.
 void stop_starting_records();
-
-/// Detaches every unit and forgets all line state (tests only).
-void reset_units_for_test();
 
 }  // namespace textio

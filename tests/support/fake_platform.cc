@@ -162,13 +162,13 @@ std::vector<textio::CallFrame> FakePlatform::call_frames(int limit, std::uintptr
 FakeRun::FakeRun() {
   textio::install_platform(&platform_);
   textio::install_run_endings();
-  textio::reset_units_for_test();
+  textio::unit_table::reset();
   textio::reset_keyboard_for_test();
   textio::reset_ending_for_test();
 }
 
 FakeRun::~FakeRun() {
-  textio::reset_units_for_test();
+  textio::unit_table::reset();
   textio::reset_keyboard_for_test();
   textio::reset_ending_for_test();
   textio::install_platform(nullptr);

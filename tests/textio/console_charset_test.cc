@@ -114,7 +114,7 @@ TEST_F(ConsoleCharset, TheFileThePrinterAndTheReportKeepTheirBytesBesideAConvert
     connect_unit(result_unit(), "PRN");
     write_list_form(result_unit(), sjis_nyuuryoku_dot);
     close_all_units(nullptr);
-    reset_units_for_test();
+    unit_table::reset();
     connect_unit(result_unit(), "VAPTABV30.DOC");
     write_list_form(result_unit(), sjis_nyuuryoku_dot);
     end_run_on_failure(UnitFailure{.number = FailureNumber::write_to_read_only,
