@@ -1,11 +1,12 @@
 #include "textio/fixed_point_field.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <system_error>
+
+#include "textio/fixed_digits.h"
 
 namespace textio {
 namespace {
@@ -51,16 +52,19 @@ struct RoundedDigits {
 // rounds the exact binary value, halfway cases to even. False when the
 // digits do not fit in [first, last).
 bool round_into(char* first, char* last, float x, int decimals, RoundedDigits& rounded) {
-  const auto [end, error] = std::to_chars(first, last, static_cast<double>(x), std::chars_format::fixed, decimals);
+  const auto [end, error] = fixed_digits(first, last, x, decimals);
   if (error != std::errc{}) return false;
   std::string_view converted(first, static_cast<std::size_t>(end - first));
   if (converted.front() == '-') {
     rounded.negative = true;
     converted.remove_prefix(1);
   }
-  const std::size_t point = converted.find('.');
-  rounded.integer = converted.substr(0, point);
-  rounded.decimals = point == std::string_view::npos ? std::string_view{} : converted.substr(point + 1);
+  // The conversion writes exactly `decimals` digits after its point, and no
+  // point when there are none.
+  const auto places = static_cast<std::size_t>(decimals);
+  const std::size_t integer_size = places == 0 ? converted.size() : converted.size() - places - 1;
+  rounded.integer = converted.substr(0, integer_size);
+  rounded.decimals = converted.substr(converted.size() - places);
   if (rounded.integer == "0") rounded.integer = {};
   if (rounded.integer.empty() && rounded.decimals.find_first_not_of('0') == std::string_view::npos) {
     rounded.negative = false;
@@ -107,11 +111,18 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
       rounded.size() > columns) {
     return overflow_fill(field, columns);
   }
-  const bool leading_zero = rounded.integer.empty() && rounded.size() < columns;
-  const std::size_t text = rounded.size() + (leading_zero ? 1 : 0);
+  const std::size_t text = rounded.size();
+  if (!rounded.integer.empty() && places > 0) {
+    // The conversion's own text, as it stands: right-justified in one move.
+    std::memmove(field + (columns - text), field, text);
+    std::memset(field, ' ', columns - text);
+    return;
+  }
+  const bool leading_zero = rounded.integer.empty() && text < columns;
+  const std::size_t shown = text + (leading_zero ? 1 : 0);
   // Right-justified: the digits move right, then the blanks go in front.
-  put_rounded(field + (columns - text), rounded, leading_zero);
-  std::memset(field, ' ', columns - text);
+  put_rounded(field + (columns - shown), rounded, leading_zero);
+  std::memset(field, ' ', columns - shown);
 }
 
 std::string edit_fixed_point(float x, int width, int decimals) {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "textio/fixed_point_field.h"
 #include "textio/record_framing.h"
 
 namespace textio {
@@ -20,15 +22,25 @@ class RecordBuffer {
   RecordBuffer& operator=(const RecordBuffer&) = delete;
 
   /// Starts a new, empty record at position 0.
-  void start();
-  /// Writes `bytes` at the current position and advances past them;
-  /// passed-over positions in front of them become blanks.
-  void write(std::string_view bytes);
+  void start() { size_ = position_ = 0; }
+  /// Writes `bytes` at the current position and advances past them.
+  void write(std::string_view bytes) { std::memcpy(field(bytes.size()), bytes.data(), bytes.size()); }
   /// `width` bytes at the current position for a field to be edited into,
   /// followed by kFieldSpareBytes of scratch; advances past the field.
-  char* field(std::size_t width);
-  /// Advances the position without writing.
-  void skip(int columns);
+  char* field(std::size_t width) {
+    char* const at = room_for(position_ + width) + position_;
+    position_ += width;
+    size_ = position_;
+    return at;
+  }
+  /// Advances the position without writing; the positions passed over are
+  /// blanks once a later write reaches past them.
+  void skip(int columns) {
+    if (columns <= 0) return;
+    const auto count = static_cast<std::size_t>(columns);
+    std::memset(room_for(position_ + count) + position_, ' ', count);
+    position_ += count;
+  }
 
   /// The record: as long as the furthest position written (a skip at its
   /// end does not lengthen it); empty when nothing was written.
@@ -45,9 +57,16 @@ class RecordBuffer {
   // Room in front of the record for the longest framing ("\n\n"), which
   // takes the place of the control character and one byte before it.
   static constexpr std::size_t headroom = 2;
+  // A framing adds at most "\r\n" after the record.
+  static constexpr std::size_t tail_room = 2;
 
-  // Makes room for the record to reach `size` bytes, and framing after it.
-  void reserve_record(std::size_t size);
+  // Room for a record of `size` bytes and the framing and scratch after it;
+  // returns where the record starts.
+  char* room_for(std::size_t size) {
+    if (storage_.size() < headroom + size + tail_room + kFieldSpareBytes) grow(size);
+    return storage_.data() + headroom;
+  }
+  void grow(std::size_t size);
   std::string_view frame(std::size_t text_start, const Framing& framing);
 
   std::string storage_;  // headroom, then the record, then spare room

@@ -1,0 +1,114 @@
+#include "textio/fixed_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace textio {
+namespace {
+
+// The reference: the standard fixed conversion of the value widened to
+// double (exact), which rounds the exact binary value, ties to even.
+std::string standard_digits(float x, int decimals) {
+  char buffer[512];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::fixed, decimals);
+  return error == std::errc{} ? std::string(buffer, end) : "(too large)";
+}
+
+std::string our_digits(float x, int decimals) {
+  char buffer[512];
+  const FixedDigits result = fixed_digits(buffer, buffer + sizeof buffer, x, decimals);
+  return result.error == std::errc{} ? std::string(buffer, result.end) : "(too large)";
+}
+
+std::string describe(float x, int decimals) {
+  char bits[16];
+  std::snprintf(bits, sizeof bits, "0x%08x", std::bit_cast<std::uint32_t>(x));
+  return std::string(bits) + " d " + std::to_string(decimals);
+}
+
+// Halfway cases, zeros of both signs, values that round up across a power
+// of ten, and the table's own kind of values.
+TEST(FixedDigits, EdgeValuesAreTheStandardConversionsDigits) {
+  const float values[] = {0.0f,
+                          -0.0f,
+                          0.5f,
+                          -0.5f,
+                          1.5f,
+                          2.5f,
+                          0.125f,
+                          0.375f,
+                          0.0625f,
+                          -0.0625f,
+                          0.1875f,
+                          9.99999904632568359375f,
+                          99.999603271484375f,
+                          100.0f,
+                          -50.0f,
+                          0.1f,
+                          0.015f,
+                          -0.0004f,
+                          -0.0006f,
+                          16777215.0f,
+                          8388607.5f,
+                          8388608.0f,
+                          1e-30f,
+                          3.4028235e38f,
+                          1.17549435e-38f,
+                          1.0f / 3.0f};
+  for (const float x : values) {
+    for (int decimals = 0; decimals <= 30; ++decimals) {
+      EXPECT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
+    }
+  }
+}
+
+// Every exponent, with fractions that exercise the rounding: the extremes,
+// one ulp above a power of two, and a halfway pattern.
+TEST(FixedDigits, EveryExponentIsTheStandardConversionsDigits) {
+  const std::uint32_t fractions[] = {0, 1, 0x400000, 0x400001, 0x3FFFFF, 0x7FFFFF, 0x555555, 0x2AAAAA};
+  for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+    for (const std::uint32_t fraction : fractions) {
+      for (const std::uint32_t sign : {0u, 1u}) {
+        const float x = std::bit_cast<float>(sign << 31 | exponent << 23 | fraction);
+        for (const int decimals : {0, 1, 3, 5, 6, 7, 8, 12, 19, 20}) {
+          ASSERT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
+        }
+      }
+    }
+  }
+}
+
+TEST(FixedDigits, RandomValuesAreTheStandardConversionsDigits) {
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<std::uint32_t> any_bits;
+  std::uniform_int_distribution<int> any_decimals(0, 24);
+  for (int n = 0; n < 300000; ++n) {
+    const float x = std::bit_cast<float>(any_bits(random));
+    if (!std::isfinite(x)) continue;
+    const int decimals = any_decimals(random);
+    ASSERT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
+  }
+}
+
+// A buffer one byte short is refused, as the standard conversion refuses it.
+TEST(FixedDigits, ABufferTooSmallIsRefused) {
+  for (const float x : {0.10132527f, -1234.5f, 0.0f, 10332.30176f}) {
+    for (const int decimals : {0, 3, 8}) {
+      const std::string digits = standard_digits(x, decimals);
+      std::string buffer(digits.size() - 1, '#');
+      EXPECT_EQ(fixed_digits(buffer.data(), buffer.data() + buffer.size(), x, decimals).error,
+                std::errc::value_too_large)
+          << describe(x, decimals);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace textio
