@@ -1,14 +1,22 @@
 // The digits of a single-precision value in fixed notation with a given
 // number of decimals, rounded from its exact binary value, halfway cases to
 // even: the text of std::to_chars(..., std::chars_format::fixed, decimals)
-// on the value widened to double, made with integer arithmetic where the
+// on the value widened to double. Made with integer arithmetic where the
 // value and the decimals allow it (every value of the table), which is
 // several times cheaper.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 namespace textio {
+
+/// |x| * 10^decimals rounded to an integer, halfway cases to even, when
+/// integer arithmetic gives it: x finite with a fraction part (below 2^23),
+/// or zero, `decimals` at most 19, and the result below 2^64. Nothing
+/// otherwise (the caller converts in general).
+std::optional<std::uint64_t> scaled_to_integer(float x, int decimals);
 
 struct FixedDigits {
   char* end;

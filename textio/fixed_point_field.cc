@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -82,13 +84,38 @@ char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
   // Built from the back, so that the digits may lie under the text.
   char* end = out + rounded.size() + (leading_zero ? 1 : 0);
   char* at = end - decimals.size();
-  std::memmove(at, decimals.data(), decimals.size());
+  if (!decimals.empty()) std::memmove(at, decimals.data(), decimals.size());
   *--at = '.';
   at -= integer.size();
-  std::memmove(at, integer.data(), integer.size());
+  if (!integer.empty()) std::memmove(at, integer.data(), integer.size());
   if (leading_zero) *--at = '0';
   if (rounded.negative) *--at = '-';
   return end;
+}
+
+// A field from |x| * 10^d as an integer: written from the back, the
+// decimals, the point, the integer digits (none below one), a "0" before the
+// point when there is room, the sign of a value not rounded to zero, then
+// the blanks in front. False when it does not fit: asterisks then.
+bool edit_scaled(char* field, std::size_t columns, std::size_t places, std::uint64_t scaled, bool negative) {
+  std::uint64_t integer = scaled;
+  for (std::size_t n = 0; n < places; ++n) integer /= 10;
+  std::size_t integer_digits = 0;
+  for (std::uint64_t rest = integer; rest != 0; rest /= 10) ++integer_digits;
+  const bool minus = negative && scaled != 0;
+  const std::size_t text = (minus ? 1 : 0) + integer_digits + 1 + places;
+  if (text > columns) return false;
+  const bool leading_zero = integer_digits == 0 && text < columns;
+
+  char* out = field + columns;
+  std::uint64_t rest = scaled;
+  for (std::size_t n = 0; n < places; ++n, rest /= 10) *--out = static_cast<char>('0' + rest % 10);
+  *--out = '.';
+  for (; rest != 0; rest /= 10) *--out = static_cast<char>('0' + rest % 10);
+  if (leading_zero) *--out = '0';
+  if (minus) *--out = '-';
+  while (out != field) *--out = ' ';
+  return true;
 }
 
 }  // namespace
@@ -104,8 +131,12 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
   // The point and the decimals alone need d + 1 columns.
   if (places + 1 > columns) return overflow_fill(field, columns);
 
-  // The digits are converted into the field and its two spare bytes: a
-  // text longer than that cannot fit even without its "-0".
+  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
+    if (!edit_scaled(field, columns, places, *scaled, std::signbit(x))) overflow_fill(field, columns);
+    return;
+  }
+  // Otherwise the digits are converted into the field and its two spare
+  // bytes: a text longer than that cannot fit even without its "-0".
   RoundedDigits rounded;
   if (!round_into(field, field + columns + kFieldSpareBytes, x, static_cast<int>(places), rounded) ||
       rounded.size() > columns) {

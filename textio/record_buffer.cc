@@ -13,11 +13,15 @@ constexpr std::size_t initial_room = 256;
 
 void RecordBuffer::grow(std::size_t size) {
   const std::size_t needed = headroom + size + tail_room + kFieldSpareBytes;
-  storage_.resize(std::max({needed, 2 * storage_.size(), initial_room}), ' ');
+  const std::size_t capacity = std::max({needed, 2 * capacity_, initial_room});
+  auto storage = std::make_unique<char[]>(capacity);
+  if (capacity_ > 0) std::memcpy(storage.get(), storage_.get(), capacity_);
+  storage_ = std::move(storage);
+  capacity_ = capacity;
 }
 
 std::string_view RecordBuffer::frame(std::size_t text_start, const Framing& framing) {
-  char* const text = storage_.data() + text_start;
+  char* const text = room_for(size_) - headroom + text_start;
   const std::size_t text_size = headroom + size_ - text_start;
   std::memcpy(text - framing.before.size(), framing.before.data(), framing.before.size());
   std::memcpy(text + text_size, framing.after.data(), framing.after.size());

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "textio/fixed_point_field.h"
@@ -24,7 +24,10 @@ class RecordBuffer {
   /// Starts a new, empty record at position 0.
   void start() { size_ = position_ = 0; }
   /// Writes `bytes` at the current position and advances past them.
-  void write(std::string_view bytes) { std::memcpy(field(bytes.size()), bytes.data(), bytes.size()); }
+  void write(std::string_view bytes) {
+    char* const at = field(bytes.size());
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  }
   /// `width` bytes at the current position for a field to be edited into,
   /// followed by kFieldSpareBytes of scratch; advances past the field.
   char* field(std::size_t width) {
@@ -44,7 +47,9 @@ class RecordBuffer {
 
   /// The record: as long as the furthest position written (a skip at its
   /// end does not lengthen it); empty when nothing was written.
-  std::string_view record() const { return {storage_.data() + headroom, size_}; }
+  std::string_view record() const {
+    return size_ == 0 ? std::string_view() : std::string_view(start_of_record(), size_);
+  }
 
   /// The record framed for a control-character unit: its first byte chooses
   /// the framing (an empty record counts as a blank) and is not written.
@@ -63,13 +68,16 @@ class RecordBuffer {
   // Room for a record of `size` bytes and the framing and scratch after it;
   // returns where the record starts.
   char* room_for(std::size_t size) {
-    if (storage_.size() < headroom + size + tail_room + kFieldSpareBytes) grow(size);
-    return storage_.data() + headroom;
+    if (capacity_ < headroom + size + tail_room + kFieldSpareBytes) grow(size);
+    return start_of_record();
   }
   void grow(std::size_t size);
   std::string_view frame(std::size_t text_start, const Framing& framing);
 
-  std::string storage_;  // headroom, then the record, then spare room
+  char* start_of_record() const { return storage_.get() + headroom; }
+
+  std::unique_ptr<char[]> storage_;  // headroom, then the record, then spare room
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
 };
