@@ -10,10 +10,12 @@ namespace textio {
 
 namespace {
 
-// Set by the program's thread before the printer is connected.
-std::string job_title = "vaptab";
+// Set by the program's thread before the printer is connected; until then
+// the job is the program's own. Nothing is built at start.
+std::string job_title;
+constexpr std::string_view untitled_job = "vaptab";
 
-const std::string not_running = "scheduler is not running";
+constexpr std::string_view not_running = "scheduler is not running";
 
 // The lines of a program's output, without their line ends.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -28,7 +30,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-bool has_line(const std::string& text, const std::string& line) {
+bool has_line(const std::string& text, std::string_view line) {
   for (const std::string& each : lines_of(text)) {
     if (each == line) return true;
   }
@@ -76,7 +78,8 @@ std::optional<PrintJobRefusal> find_destination(std::string& name) {
       return std::nullopt;
     }
   }
-  if (has_line(run.output, not_running)) return PrintJobRefusal{FailureNumber::file_not_found, not_running};
+  if (has_line(run.output, not_running))
+    return PrintJobRefusal{FailureNumber::file_not_found, std::string(not_running)};
   return PrintJobRefusal{FailureNumber::file_not_found, "no default printer"};
 }
 
@@ -86,7 +89,8 @@ std::optional<PrintJobRefusal> check_accepting(const std::string& name) {
   const std::string queue = name.substr(0, name.find('/'));  // without its instance
   const ProgramRun run = platform().run_program({"lpstat", "-r", "-a", queue}, scheduler_answer_milliseconds);
   if (run.error != 0 || run.status < 0) return program_failed(run, "lpstat");
-  if (has_line(run.output, not_running)) return PrintJobRefusal{FailureNumber::file_not_found, not_running};
+  if (has_line(run.output, not_running))
+    return PrintJobRefusal{FailureNumber::file_not_found, std::string(not_running)};
   if (run.status != 0) return program_failed(run, "lpstat");
   const std::vector<std::string> lines = lines_of(run.output);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -111,8 +115,9 @@ std::optional<PrintJobRefusal> PrintJob::open() {
   if (auto refusal = find_destination(name)) return refusal;
   if (auto refusal = check_accepting(name)) return refusal;
   // Silent: lp's "request id is ..." would join the dialog's output.
-  const PipedProgram started =
-      platform().start_piped_program({"lp", "-s", "-d", name, "-t", job_title, "-o", "document-format=text/plain"});
+  const PipedProgram started = platform().start_piped_program(
+      {"lp", "-s", "-d", name, "-t", job_title.empty() ? std::string(untitled_job) : job_title, "-o",
+       "document-format=text/plain"});
   if (started.error == ENOENT) return not_installed("lp");
   if (started.error != 0) return PrintJobRefusal{FailureNumber::open_failure, platform().error_text(started.error)};
   pid_ = started.pid;
