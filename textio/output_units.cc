@@ -136,6 +136,24 @@ UnitFailure refused_write(const Unit& via, int fd, int error, bool console_devic
           .console_device = console_device};
 }
 
+// A record's bytes as its destination takes them: framed as the unit's mode
+// asks, then converted for the console or the print job, made in
+// `converted`. A stream's records are ASCII data with their own line ends:
+// nothing to frame or convert.
+std::string_view destination_bytes(Unit& unit, LineState& state, bool prints_job, RecordBuffer& record, bool prompt,
+                                   std::string& converted) {
+  if (unit.mode() == UnitMode::stream) return record.record();
+  std::string_view bytes;
+  if (unit.mode() == UnitMode::plain_line) {
+    bytes = record.framed_plain(state);
+  } else {
+    bytes = record.framed_control(state, prompt);
+    state.last_writer = &unit;
+  }
+  if (on_console(state)) return console_bytes(bytes, converted);
+  return prints_job ? units().printer_job.bytes_for_job(bytes, converted) : bytes;
+}
+
 }  // namespace
 
 Unit& console_unit() { return units().console; }
@@ -177,20 +195,8 @@ std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) 
     StatementLock lock(state);
     const LineSpacing spacing_before = state;
     Unit* const writer_before = state.last_writer;
-    // A stream's records are ASCII data with their own line ends: nothing
-    // to frame or convert.
-    std::string_view bytes = record.record();
-    if (unit.mode() == UnitMode::plain_line) {
-      bytes = record.framed_plain(state);
-    } else if (unit.mode() == UnitMode::control_character) {
-      bytes = record.framed_control(state, prompt);
-      state.last_writer = &unit;
-    }
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
-    const std::string_view shown = unit.mode() == UnitMode::stream ? bytes
-                                   : on_console(state)             ? console_bytes(bytes, converted)
-                                   : connection.prints_job         ? units().printer_job.bytes_for_job(bytes, converted)
-                                                                   : bytes;
+    const std::string_view shown = destination_bytes(unit, state, connection.prints_job, record, prompt, converted);
     const WriteOutcome outcome = write_all(connection.fd, shown);
     error = outcome.error;
     if (error != 0 && outcome.written > 0 && connection.regular_file &&
