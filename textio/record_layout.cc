@@ -34,8 +34,7 @@ bool LayoutRecords::next(RecordBuffer& record) {
       record.skip(skip->columns);
     } else if (const auto* field = std::get_if<FixedPointField>(&item)) {
       const int width = field->width < 0 ? 0 : field->width;
-      edit_fixed_point_into(record.field(static_cast<std::size_t>(width)), next_value<float>(), width,
-                            field->decimals);
+      edit_fixed_point_into(record.field(static_cast<std::size_t>(width)), next_value<float>(), width, field->decimals);
     } else if (std::holds_alternative<TextField>(item)) {
       record.write(next_value<std::string_view>());
     } else if (std::holds_alternative<RecordBreak>(item)) {

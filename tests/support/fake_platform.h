@@ -95,7 +95,7 @@ class FakePlatform : public textio::Platform {
   /// its lock.
   std::string written_while_locking;
   int lock_exclusively(int fd) override;
-  int truncations = 0;  ///< truncate_at_position calls
+  int truncations = 0;                        ///< truncate_at_position calls
   bool input_seekable = false;                ///< standard input is a file
   std::optional<long long> input_offset_set;  ///< where the program put it back
   long long file_offset(int fd) override {

@@ -149,8 +149,7 @@ TEST_P(FirstRecordCut, LeavesTheTableAloneAndCutsOnlyWhatLiesBehindIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FirstRecordCut,
-                         testing::Values(CutCase{"new_file", std::nullopt, "", 0},
-                                         CutCase{"empty_file", "", "", 0},
+                         testing::Values(CutCase{"new_file", std::nullopt, "", 0}, CutCase{"empty_file", "", "", 0},
                                          CutCase{"older_longer_file", std::string(100, 'x'), "", 1},
                                          CutCase{"filled_by_the_run_before", std::nullopt, std::string(100, 'y'), 1}),
                          [](const auto& info) { return std::string(info.param.name); });

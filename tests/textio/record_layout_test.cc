@@ -163,9 +163,7 @@ TEST(ComposeListForm, IsOneBlankThenTheText) {
   EXPECT_EQ(list_form(""), " ");
 }
 
-TEST(ComposeBlankLine, IsOneBlank) {
-  EXPECT_EQ(blank_line(), " ");
-}
+TEST(ComposeBlankLine, IsOneBlank) { EXPECT_EQ(blank_line(), " "); }
 
 }  // namespace
 }  // namespace textio
