@@ -34,8 +34,8 @@ void BM_TableRows(benchmark::State& state) {
       benchmark::DoNotOptimize(density);
     }
   }
-  state.counters["per_row"] = benchmark::Counter(
-      rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_row"] =
+      benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableRows);
 
@@ -75,14 +75,11 @@ double plain_liquid_volume(double& retained_z, double T, double P_MPa) {
   if (!(S < radicand_threshold)) retained_z = std::sqrt(S) + Y;
   const double Z = retained_z;
   const double F = std::exp(std::log(Z) * wide(minus_5_over_17)) * wide(A11_a5);
-  const double B = (((theta * wide(A13) - wide(minus_A12)) + wide(A14) * theta2) +
-                    wide(A15) * d10) +
+  const double B = (((theta * wide(A13) - wide(minus_A12)) + wide(A14) * theta2) + wide(A15) * d10) +
                    wide(A16) / (theta19 + wide(a7));
-  const double G = -(((wide(A17) + wide(two_A18) * beta) + wide(three_A19) * beta2) *
-                     (1.0 / (theta11 + wide(a8))));
+  const double G = -(((wide(A17) + wide(two_A18) * beta) + wide(three_A19) * beta2) * (1.0 / (theta11 + wide(a8))));
   const double H = -((wide(a11) - 3.0 / q) * ((wide(A20) * theta18) * (theta2 + wide(a9))));
-  const double I = ((wide(a12) - theta) * wide(three_A21)) * beta2 +
-                   ((wide(A22) / theta20) * 4.0) * beta3;
+  const double I = ((wide(a12) - theta) * wide(three_A21)) * beta2 + ((wide(A22) / theta20) * 4.0) * beta3;
   return ((((F + B) + G) + H) + I) * wide(vc);
 }
 
@@ -107,8 +104,7 @@ double plain_vapour_volume(double T, double P_MPa) {
   const double D7 = b71 * X19 + 1.0 / (beta3 * beta2);
   const double T7 = (((1.0 / (beta2 * beta4)) * 5.0) * (B71 * X24 + B72 * X18)) / (D7 * D7);
   const double D8 = (b82 * X27 + b81 * X54) + 1.0 / (beta2 * beta4);
-  const double T8 =
-      (((1.0 / (beta * (beta2 * beta4))) * 6.0) * (B81 * X24 + B82 * X14)) / (D8 * D8);
+  const double T8 = (((1.0 / (beta * (beta2 * beta4))) * 6.0) * (B81 * X24 + B82 * X14)) / (D8 * D8);
   const double beta_L = (theta * theta) * L2 + (theta * L1 + L0);
   const double r = beta / beta_L;
   const double Q = (((((B90 + B91 * X) + B92 * X2) + B93 * X3) + B94 * X4) + B95 * X5) + B96 * X6;
@@ -132,8 +128,8 @@ void BM_TableRowsPlainDouble(benchmark::State& state) {
       benchmark::DoNotOptimize(density);
     }
   }
-  state.counters["per_row"] = benchmark::Counter(
-      rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_row"] =
+      benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableRowsPlainDouble);
 

@@ -7,8 +7,7 @@
 
 namespace props {
 
-static_assert(std::numeric_limits<float>::is_iec559 &&
-                  std::numeric_limits<double>::is_iec559,
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "the roundings assume IEEE 754 single and double precision");
 
 /// x rounded to the nearest single, ties to even. A magnitude too large
@@ -29,8 +28,7 @@ inline float narrowed(double x) {
   // a value outside the single range is not defined by the language.
   constexpr double overflow_threshold = 0x1.ffffffp+127;
   if (std::fabs(x) >= overflow_threshold) {
-    return std::signbit(x) ? -std::numeric_limits<float>::infinity()
-                           : std::numeric_limits<float>::infinity();
+    return std::signbit(x) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   }
   return static_cast<float>(x);
 #endif

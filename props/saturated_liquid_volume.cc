@@ -14,8 +14,7 @@ constexpr double wide(float x) { return static_cast<double>(x); }
 
 }  // namespace
 
-void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const float& P_MPa,
-                             float& v1) {
+void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const float& P_MPa, float& v1) {
   // θ = narrowed((T + T0) / Tc)
   const float theta = narrowed((wide(T) + wide(T0)) / wide(Tc));
   // β = narrowed(P_MPa / pc)
@@ -30,8 +29,7 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
   // θ6 = narrowed((θ2·θ2)·θ2)
   const float theta6 = narrowed((wide(theta2) * wide(theta2)) * wide(theta2));
   // θ11 = narrowed(((θ2·θ6)·θ2)·θ)
-  const float theta11 =
-      narrowed(((wide(theta2) * wide(theta6)) * wide(theta2)) * wide(theta));
+  const float theta11 = narrowed(((wide(theta2) * wide(theta6)) * wide(theta2)) * wide(theta));
   // θ18 = narrowed((θ6·θ6)·θ6)
   const float theta18 = narrowed((wide(theta6) * wide(theta6)) * wide(theta6));
   // θ19 = narrowed(θ·θ18); θ20 = narrowed(θ·θ19)
@@ -56,8 +54,7 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
   const float Y = narrowed((1.0 - wide(a1) * wide(theta2)) - wide(a2) / wide(theta6));
 
   // S = 2a5·β + ((a3·Y)·Y − 2a4·θ), kept in double
-  const double S =
-      wide(two_a5) * wide(beta) + ((wide(a3) * wide(Y)) * wide(Y) - wide(two_a4) * wide(theta));
+  const double S = wide(two_a5) * wide(beta) + ((wide(a3) * wide(Y)) * wide(Y) - wide(two_a4) * wide(theta));
 
   // Z = narrowed(√S + Y) when S ≥ 1e-6, otherwise the retained Z
   float Z = state.retained_z;
@@ -69,8 +66,7 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
   const double F = checked_exp(checked_log(wide(Z)) * wide(minus_5_over_17)) * wide(A11_a5);
 
   // B = (((θ·A13 − (−A12)) + A14·θ2) + A15·d10) + A16/(θ19 + a7)
-  const double B = (((wide(theta) * wide(A13) - wide(minus_A12)) + wide(A14) * wide(theta2)) +
-                    wide(A15) * wide(d10)) +
+  const double B = (((wide(theta) * wide(A13) - wide(minus_A12)) + wide(A14) * wide(theta2)) + wide(A15) * wide(d10)) +
                    wide(A16) / (wide(theta19) + wide(a7));
 
   // G = −[((A17 + 2A18·β) + 3A19·β2) · (1/(θ11 + a8))]
@@ -78,12 +74,11 @@ void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const flo
                      (1.0 / (wide(theta11) + wide(a8))));
 
   // H = −[(a11 − 3/q) · ((A20·θ18)·(θ2 + a9))]
-  const double H = -((wide(a11) - 3.0 / wide(q)) *
-                     ((wide(A20) * wide(theta18)) * (wide(theta2) + wide(a9))));
+  const double H = -((wide(a11) - 3.0 / wide(q)) * ((wide(A20) * wide(theta18)) * (wide(theta2) + wide(a9))));
 
   // I = ((a12 − θ)·3A21)·β2 + ((A22/θ20)·4)·β3
-  const double I = ((wide(a12) - wide(theta)) * wide(three_A21)) * wide(beta2) +
-                   ((wide(A22) / wide(theta20)) * 4.0) * wide(beta3);
+  const double I =
+      ((wide(a12) - wide(theta)) * wide(three_A21)) * wide(beta2) + ((wide(A22) / wide(theta20)) * 4.0) * wide(beta3);
 
   // χ = (((F + B) + G) + H) + I
   const double chi = (((F + B) + G) + H) + I;

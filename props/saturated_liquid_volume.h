@@ -53,7 +53,6 @@ struct LiquidVolumeState {
 /// uses the retained value otherwise. Any T and P_MPa are evaluated; if a
 /// logarithm or exponential fails (Z ≤ 0) the run ends with the
 /// math-failure report and neither v1 nor the state is written.
-void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const float& P_MPa,
-                             float& v1);
+void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const float& P_MPa, float& v1);
 
 }  // namespace props

@@ -66,8 +66,7 @@ void saturated_vapour_volume(const float& T, const float& P_MPa, float& v2) {
   // D8 = (b82·X27 + b81·X54) + 1/(β2·β4)
   const double D8 = (b82 * X27 + b81 * X54) + 1.0 / (beta2 * beta4);
   // T8 = ((1/(β·(β2·β4)))·6·(B81·X24 + B82·X14)) / (D8·D8)
-  const double T8 =
-      (((1.0 / (beta * (beta2 * beta4))) * 6.0) * (B81 * X24 + B82 * X14)) / (D8 * D8);
+  const double T8 = (((1.0 / (beta * (beta2 * beta4))) * 6.0) * (B81 * X24 + B82 * X14)) / (D8 * D8);
   // Σ68 = (T6 + T7) + T8
   const double sum_6_to_8 = (T6 + T7) + T8;
 
@@ -79,14 +78,11 @@ void saturated_vapour_volume(const float& T, const float& P_MPa, float& v2) {
   const float r = narrowed(beta / static_cast<double>(beta_L));
 
   // Q = (((((B90 + B91·X) + B92·X2) + B93·X3) + B94·X4) + B95·X5) + B96·X6
-  const double Q =
-      (((((B90 + B91 * X) + B92 * X2) + B93 * X3) + B94 * X4) + B95 * X5) + B96 * X6;
+  const double Q = (((((B90 + B91 * X) + B92 * X2) + B93 * X3) + B94 * X4) + B95 * X5) + B96 * X6;
 
   // L = (exp(ln r · 10) · 11) · Q
   const double L =
-      (checked_exp(checked_log(static_cast<double>(r)) * static_cast<double>(boundary_exponent)) *
-       11.0) *
-      Q;
+      (checked_exp(checked_log(static_cast<double>(r)) * static_cast<double>(boundary_exponent)) * 11.0) * Q;
 
   // χ = ((R − Σ15) − Σ68) + L
   const double chi = ((R - sum_1_to_5) - sum_6_to_8) + L;

@@ -6,9 +6,9 @@ namespace props {
 /// Fixed data of the region 2 equation. The comment after each coefficient
 /// of the sums gives the power of X that it multiplies.
 namespace region2 {
-inline constexpr float T0 = 273.15f;                      ///< Celsius-to-kelvin offset
-inline constexpr double Tc = 647.29998779296875;          ///< critical temperature, K (647.3 as a single)
-inline constexpr double pc = 22.1200008392333984375;      ///< critical pressure, MPa (22.12 as a single)
+inline constexpr float T0 = 273.15f;                  ///< Celsius-to-kelvin offset
+inline constexpr double Tc = 647.29998779296875;      ///< critical temperature, K (647.3 as a single)
+inline constexpr double pc = 22.1200008392333984375;  ///< critical pressure, MPa (22.12 as a single)
 inline constexpr double I1 = 4.260321148;
 inline constexpr double b = 0.7633333333;
 inline constexpr double B11 = 0.06670375918;    // X^13
@@ -43,7 +43,7 @@ inline constexpr double B96 = 523.5718623;      // X^6
 inline constexpr double L0 = 15.74373327;       ///< boundary line βL = L0 + L1·θ + L2·θ²
 inline constexpr double L1 = -34.17061978;
 inline constexpr double L2 = 19.31380707;
-inline constexpr double vc = 0.00317;           ///< critical volume, m³/kg
+inline constexpr double vc = 0.00317;              ///< critical volume, m³/kg
 inline constexpr float boundary_exponent = 10.0f;  ///< power of β/βL
 }  // namespace region2
 

@@ -9,8 +9,7 @@ using namespace saturation_line;
 
 void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kgf) {
   // θ = (T + T0) / Tc; the single sum is exact in double.
-  const double theta = (static_cast<double>(T) + static_cast<double>(T0)) /
-                       static_cast<double>(Tc);
+  const double theta = (static_cast<double>(T) + static_cast<double>(T0)) / static_cast<double>(Tc);
   // u = 1 − θ
   const double u = 1.0 - theta;
 
@@ -22,9 +21,9 @@ void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kg
   const float u5 = narrowed(static_cast<double>(u4) * u);
 
   // N = (((k1·u + k2·u2) + k3·u3) + k4·u4) + k5·u5
-  const double N = (((k1 * u + k2 * static_cast<double>(u2)) + k3 * static_cast<double>(u3)) +
-                    k4 * static_cast<double>(u4)) +
-                   k5 * static_cast<double>(u5);
+  const double N =
+      (((k1 * u + k2 * static_cast<double>(u2)) + k3 * static_cast<double>(u3)) + k4 * static_cast<double>(u4)) +
+      k5 * static_cast<double>(u5);
   // D = ((1 + k6·u) + k7·u2) · θ
   const double D = ((1.0 + k6 * u) + k7 * static_cast<double>(u2)) * theta;
 
@@ -39,8 +38,7 @@ void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kg
   // P_MPa = narrowed(p · 0.1)
   const float mpa = narrowed(p * static_cast<double>(MPa_per_bar));
   // P_kgf = narrowed((p / 0.980665) · 10000)
-  const float kgf = narrowed((p / static_cast<double>(bar_per_kgf_per_cm2)) *
-                             static_cast<double>(cm2_per_m2));
+  const float kgf = narrowed((p / static_cast<double>(bar_per_kgf_per_cm2)) * static_cast<double>(cm2_per_m2));
 
   P_bar = bar;
   P_MPa = mpa;

@@ -46,6 +46,7 @@ double plain_exp(double x) { return std::exp(x); }
 double plain_log(double x) { return std::log(x); }
 double plain_sqrt(double x) { return std::sqrt(x); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CheckedMath,
     ::testing::Values(
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"sqrt_infinity", props::checked_sqrt, plain_sqrt, inf, std::nullopt},
         CheckedCase{"sqrt_nan", props::checked_sqrt, plain_sqrt, nan, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The hook must not return; the routine would otherwise go on past a failure.
 TEST(MathFailureHookDeathTest, AHookThatReturnsAbortsAndSoDoesNone) {

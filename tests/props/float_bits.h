@@ -6,8 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
-#include <sstream>
 #include <span>
+#include <sstream>
 
 namespace props_test {
 
@@ -21,9 +21,8 @@ inline ::testing::AssertionResult same_single(float actual, float expected) {
     return ::testing::AssertionSuccess();
   }
   std::ostringstream message;
-  message << std::setprecision(9) << actual << " (0x" << std::hex << bits(actual) << ") where "
-          << std::dec << expected << " (0x" << std::hex << bits(expected)
-          << ") was expected";
+  message << std::setprecision(9) << actual << " (0x" << std::hex << bits(actual) << ") where " << std::dec << expected
+          << " (0x" << std::hex << bits(expected) << ") was expected";
   return ::testing::AssertionFailure() << message.str();
 }
 

@@ -37,6 +37,7 @@ void expect_narrowed(const Case& c) {
 }
 
 TEST(Narrowed, RoundsToNearestWithTiesToEven) {
+  // clang-format off
   const Case cases[] = {
       {1.0, 1.0f},
       {0x1.000001p0, 1.0f},                  // halfway: the even neighbour is 1
@@ -46,6 +47,7 @@ TEST(Narrowed, RoundsToNearestWithTiesToEven) {
       {-0x1.000003p0, -0x1.000004p0f},
       {0.1, 0.1f},
   };
+  // clang-format on
   for (const Case& c : cases) expect_narrowed(c);
 }
 
@@ -53,6 +55,7 @@ TEST(Narrowed, RoundsToNearestWithTiesToEven) {
 // even neighbour beyond the range: from halfway, 0x1.ffffffp+127, on the
 // result is infinity, below halfway the largest single.
 TEST(Narrowed, OverflowsToInfinityFromHalfwayAboveTheLargestSingle) {
+  // clang-format off
   const Case cases[] = {
       {0x1.fffffep+127, largest},          // the largest single itself
       {0x1.fffffe0000001p+127, largest},   // the next double
@@ -69,6 +72,7 @@ TEST(Narrowed, OverflowsToInfinityFromHalfwayAboveTheLargestSingle) {
       {-double_max, -infinity},
       {-double_infinity, -infinity},
   };
+  // clang-format on
   for (const Case& c : cases) expect_narrowed(c);
 }
 
@@ -76,6 +80,7 @@ TEST(Narrowed, OverflowsToInfinityFromHalfwayAboveTheLargestSingle) {
 // the nearest multiple, ties to the even one, and a magnitude up to half of
 // 2^-149 gives a zero of the sign of x.
 TEST(Narrowed, UnderflowsGraduallyToSubnormalsAndSignedZeros) {
+  // clang-format off
   const Case cases[] = {
       {0x1p-126, smallest_normal},
       {0x1.fffffep-127, smallest_normal},  // halfway from the largest subnormal (odd multiple)
@@ -94,6 +99,7 @@ TEST(Narrowed, UnderflowsGraduallyToSubnormalsAndSignedZeros) {
       {-0x1p-1074, -0.0f},
       {-0.0, -0.0f},
   };
+  // clang-format on
   for (const Case& c : cases) expect_narrowed(c);
 }
 

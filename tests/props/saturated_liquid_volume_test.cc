@@ -19,6 +19,7 @@ using props_test::same_single;
 
 TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
   namespace c = props::subregion1;
+  // clang-format off
   const props_test::SingleConstant cases[] = {
       {"T0", c::T0, 273.149993896484375},
       {"Tc", c::Tc, 647.29998779296875},
@@ -50,9 +51,9 @@ TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
       {"-5/17", c::minus_5_over_17, -0.2941176593303680419921875},
       {"vc", c::vc, 0.0031699999235570430755615234375},
   };
+  // clang-format on
   props_test::expect_exact_singles(cases);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::radicand_threshold),
-            std::bit_cast<std::uint64_t>(1e-6));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::radicand_threshold), std::bit_cast<std::uint64_t>(1e-6));
 }
 
 // One table row's pressure and liquid volume.
@@ -70,6 +71,7 @@ TEST(SaturatedLiquidVolume, ResultsDoNotDependOnTheRetainedZWhereItIsComputed) {
     float v1;
     std::optional<float> retained_z;
   };
+  // clang-format off
   const Case cases[] = {
       {-50.0f, 0.0010692383f, 1.3072697f},
       {0.0f, 0.0010002243f, 1.7128366f},
@@ -81,6 +83,7 @@ TEST(SaturatedLiquidVolume, ResultsDoNotDependOnTheRetainedZWhereItIsComputed) {
       {360.0f, 0.0019003957f, 0.25380707f},
       {1000.0f, -10.772068f, std::nullopt},  // far outside subregion 1
   };
+  // clang-format on
   for (const float retained_before : {0.0f, 0.5f, 2.0f}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "T = " << c.T << ", retained Z " << retained_before);
@@ -98,8 +101,8 @@ TEST(SaturatedLiquidVolume, ResultsDoNotDependOnTheRetainedZWhereItIsComputed) {
 TEST(SaturatedLiquidVolume, ThetaEqualToA6GivesAVanishingTenthPower) {
   namespace c = props::subregion1;
   const float T = 150.0f;
-  const float theta = props::narrowed((static_cast<double>(T) + static_cast<double>(c::T0)) /
-                                      static_cast<double>(c::Tc));
+  const float theta =
+      props::narrowed((static_cast<double>(T) + static_cast<double>(c::T0)) / static_cast<double>(c::Tc));
   ASSERT_TRUE(same_single(theta, c::a6));
   LiquidVolumeState state;
   EXPECT_TRUE(same_single(v1_at(state, T), 0.0010907834f));
@@ -173,7 +176,7 @@ TEST(SaturatedLiquidVolume, WholeDegreeSweepKeepsZOnlyWhereTheRadicandIsSmall) {
     }
     ASSERT_EQ(failure, std::nullopt);
     const bool kept = props_test::bits(first.retained_z) == 0x3f000000 &&  // 0.5
-                      props_test::bits(second.retained_z) == 0x40000000;    // 2.0
+                      props_test::bits(second.retained_z) == 0x40000000;   // 2.0
     EXPECT_EQ(kept, radicand_is_small(t));
     if (!kept) {
       EXPECT_TRUE(same_single(first.retained_z, second.retained_z));
@@ -195,6 +198,7 @@ struct FailingCase {
 };
 
 TEST(SaturatedLiquidVolume, FailingCallsWriteNeitherTheVolumeNorTheState) {
+  // clang-format off
   const FailingCase cases[] = {
       // A first row in a small-radicand range finds no Z computed yet: ln 0.
       {-91, 0.0f, props_test::log_singularity},
@@ -207,6 +211,7 @@ TEST(SaturatedLiquidVolume, FailingCallsWriteNeitherTheVolumeNorTheState) {
       {-92, 1.0f, props_test::log_domain},
       {-93, 0.0f, props_test::log_domain},
   };
+  // clang-format on
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "T = " << c.T << ", retained Z " << c.retained_z);
     const float T = static_cast<float>(c.T);

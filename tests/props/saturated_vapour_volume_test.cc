@@ -23,11 +23,10 @@ TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
   EXPECT_TRUE(same_single(c::T0, 273.15f));
   EXPECT_TRUE(same_single(c::boundary_exponent, 10.0f));
   // Tc and pc are the singles nearest to 647.3 and 22.12, held as doubles.
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::Tc),
-            std::bit_cast<std::uint64_t>(static_cast<double>(647.3f)));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::pc),
-            std::bit_cast<std::uint64_t>(static_cast<double>(22.12f)));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::Tc), std::bit_cast<std::uint64_t>(static_cast<double>(647.3f)));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::pc), std::bit_cast<std::uint64_t>(static_cast<double>(22.12f)));
 
+  // clang-format off
   const props_test::DoubleConstant cases[] = {
       {"Tc", c::Tc, 647.29998779296875},     {"pc", c::pc, 22.1200008392333984375},
       {"I1", c::I1, 4.260321148},            {"b", c::b, 0.7633333333},
@@ -49,6 +48,7 @@ TEST(SaturatedVapourVolumeConstants, HoldTheirStoredValues) {
       {"L1", c::L1, -34.17061978},           {"L2", c::L2, 19.31380707},
       {"vc", c::vc, 0.00317},
   };
+  // clang-format on
   props_test::expect_published_doubles(cases);
 }
 
@@ -66,6 +66,7 @@ TEST(SaturatedVapourVolume, ResultsWithTheSaturationPressure) {
     float T;
     float v2;
   };
+  // clang-format off
   const Case cases[] = {
       {-50.0f, 15999.883f},
       {0.0f, 206.30518f},
@@ -82,6 +83,7 @@ TEST(SaturatedVapourVolume, ResultsWithTheSaturationPressure) {
       {1180.0f, 3.0091616e+38f},
       {1181.0f, std::numeric_limits<float>::infinity()},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "T = " << c.T);
     EXPECT_TRUE(same_single(v2_at(c.T), c.v2));
@@ -158,25 +160,15 @@ TEST(SaturatedVapourVolume, WholeDegreeSweepWithTheSaturationPressure) {
         EXPECT_EQ(failure, props_test::exp_overflow);
         EXPECT_TRUE(same_single(v2, sentinel));
         continue;
-      default:
-        break;
+      default: break;
     }
     ASSERT_EQ(failure, std::nullopt);
     switch (range->outcome) {
-      case Outcome::finite_nonnegative:
-        EXPECT_TRUE(std::isfinite(v2) && v2 >= 0.0f) << v2;
-        break;
-      case Outcome::negative:
-        EXPECT_TRUE(std::isfinite(v2) && v2 < 0.0f) << v2;
-        break;
-      case Outcome::infinite:
-        EXPECT_TRUE(same_single(v2, std::numeric_limits<float>::infinity()));
-        break;
-      case Outcome::nan:
-        EXPECT_TRUE(std::isnan(v2)) << v2;
-        break;
-      default:
-        break;  // reaching here without a report is the check
+      case Outcome::finite_nonnegative: EXPECT_TRUE(std::isfinite(v2) && v2 >= 0.0f) << v2; break;
+      case Outcome::negative: EXPECT_TRUE(std::isfinite(v2) && v2 < 0.0f) << v2; break;
+      case Outcome::infinite: EXPECT_TRUE(same_single(v2, std::numeric_limits<float>::infinity())); break;
+      case Outcome::nan: EXPECT_TRUE(std::isnan(v2)) << v2; break;
+      default: break;  // reaching here without a report is the check
     }
   }
   EXPECT_EQ(range, end - 1);

@@ -17,6 +17,7 @@ using props_test::same_single;
 
 TEST(SaturationPressureConstants, SinglesHoldTheirExactValues) {
   namespace c = props::saturation_line;
+  // clang-format off
   const props_test::SingleConstant cases[] = {
       {"T0", c::T0, 273.149993896484375},
       {"Tc", c::Tc, 647.29998779296875},
@@ -24,17 +25,20 @@ TEST(SaturationPressureConstants, SinglesHoldTheirExactValues) {
       {"bar per kgf/cm2", c::bar_per_kgf_per_cm2, 0.980665028095245361328125},
       {"cm2 per m2", c::cm2_per_m2, 10000.0},
   };
+  // clang-format on
   props_test::expect_exact_singles(cases);
 }
 
 TEST(SaturationPressureConstants, DoublesAreNearestToThePublishedDecimals) {
   namespace c = props::saturation_line;
+  // clang-format off
   const props_test::DoubleConstant cases[] = {
       {"k1", c::k1, -7.691234564}, {"k2", c::k2, -26.08023696}, {"k3", c::k3, -168.1706546},
       {"k4", c::k4, 64.23285504},  {"k5", c::k5, -118.9646225}, {"k6", c::k6, 4.16711732},
       {"k7", c::k7, 20.9750676},   {"k8", c::k8, 1e9},          {"k9", c::k9, 6.0},
       {"pc", c::pc, 221.2},
   };
+  // clang-format on
   props_test::expect_published_doubles(cases);
 }
 
@@ -46,6 +50,7 @@ TEST(SaturationPressure, OrdinaryTemperatures) {
     float P_MPa;
     float P_kgf;
   };
+  // clang-format off
   const Case cases[] = {
       {-50.0f, 6.436605e-05f, 6.436605e-06f, 0.65635103f},
       {0.0f, 0.006108006f, 0.0006108006f, 62.284325f},
@@ -56,6 +61,7 @@ TEST(SaturationPressure, OrdinaryTemperatures) {
       {350.0f, 165.35126f, 16.535126f, 1686113.5f},
       {374.0f, 220.80524f, 22.080524f, 2251586.8f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "T = " << c.T);
     float P_bar = -1.0f, P_MPa = -1.0f, P_kgf = -1.0f;
