@@ -10,12 +10,14 @@ UnitFailureEnding installed_ending = nullptr;
 // program's thread makes statements. It lives for the run, so that a record
 // costs no allocation.
 constinit RecordBuffer composing;
-
-// Inlined into each statement, whose return address the report shows.
-[[gnu::always_inline]] inline void write_composed(Unit& unit, bool prompt) {
-  if (auto failure = unit_table::write(unit, composing, prompt)) end_run_on_failure(*failure);
-}
 }  // namespace
+
+// Every statement that composes ends here: a failure's traceback then starts
+// in write_record and goes on through the statement, as for a record handed
+// over whole.
+void write_record(Unit& unit, RecordBuffer& composed, bool prompt) {
+  if (auto failure = unit_table::write(unit, composed, prompt)) end_run_on_failure(*failure);
+}
 
 void install_unit_failure_ending(UnitFailureEnding ending) { installed_ending = ending; }
 
@@ -32,22 +34,22 @@ void connect_unit(Unit& unit, std::string_view name, bool stream) {
 void write_record(Unit& unit, std::string_view record, bool prompt) {
   composing.start();
   composing.write(record);
-  write_composed(unit, prompt);
+  if (auto failure = unit_table::write(unit, composing, prompt)) end_run_on_failure(*failure);
 }
 
 void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> values) {
   LayoutRecords records(layout, values);
-  while (records.next(composing)) write_composed(unit, records.prompt());
+  while (records.next(composing)) write_record(unit, composing, records.prompt());
 }
 
 void write_list_form(Unit& unit, std::string_view text) {
   compose_list_form(composing, text);
-  write_composed(unit, false);
+  write_record(unit, composing, false);
 }
 
 void write_blank_line(Unit& unit) {
   compose_blank_line(composing);
-  write_composed(unit, false);
+  write_record(unit, composing, false);
 }
 
 void settle_console_before_read() {

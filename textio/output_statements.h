@@ -35,6 +35,8 @@ void connect_unit(Unit& unit, std::string_view name, bool stream = false);
 /// the control character. A refused write ends the run with 38, a first
 /// record on a read-only file with 47.
 void write_record(Unit& unit, std::string_view record, bool prompt = false);
+/// The same for a record composed in a record buffer, framed there in place.
+void write_record(Unit& unit, RecordBuffer& composed, bool prompt = false);
 
 /// Writes every record that a layout composes.
 void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> values = {});

@@ -212,4 +212,44 @@ TEST(TableRows, TheTracebackOfAMathFailureRunsFromTheFailingCheckToTheStart) {
   EXPECT_EQ(run_vaptab(answers(2700, 2800)).errors, run.errors);
 }
 
+// A refused record's traceback starts in the statement that wrote it: the
+// record's write, then the statement, then the table writer.
+struct RefusedTableWrite {
+  const char* name;
+  bool file_is_dev_full;                    // every write refused: the title fails
+  std::optional<unsigned long> size_limit;  // or the file may grow this far: a row fails
+  std::vector<std::string> innermost_routines;
+};
+
+void PrintTo(const RefusedTableWrite& c, std::ostream* os) { *os << c.name; }
+
+class RefusedTableWriteTraceback : public testing::TestWithParam<RefusedTableWrite> {};
+
+TEST_P(RefusedTableWriteTraceback, StartsInTheRecordsWriteAndTheStatement) {
+  const RefusedTableWrite& c = GetParam();
+  testing_support::TemporaryDirectory directory;
+  if (c.file_is_dev_full) std::filesystem::create_symlink("/dev/full", directory.file(vaptab_test::table_file_name));
+  testing_support::ChildOptions options;
+  options.input = answers(0, 370);
+  options.file_size_limit = c.size_limit;
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  EXPECT_NE(run.errors.find("severe (38): error during write, unit 6"), std::string::npos) << run.errors;
+  const std::vector<vaptab_test::TracebackFrame> frames = run.traceback();
+  ASSERT_GE(frames.size(), c.innermost_routines.size()) << run.errors;
+  for (std::size_t k = 0; k < c.innermost_routines.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(frames[k].image, "vaptab");
+    EXPECT_EQ(frames[k].routine, c.innermost_routines[k]);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Records, RefusedTableWriteTraceback, testing::Values(
+    RefusedTableWrite{"title_on_a_full_device", true, std::nullopt,
+                      {"textio::write_record", "textio::write_list_form", "write_titles", "app::write_table", "main"}},
+    RefusedTableWrite{"row_beyond_the_file_size_limit", false, 1000,
+                      {"textio::write_record", "textio::write_with_layout", "app::write_table", "main"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 }  // namespace
