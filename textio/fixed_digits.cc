@@ -1,5 +1,6 @@
 #include "textio/fixed_digits.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -11,13 +12,45 @@ namespace {
 // Up to 10^19 the scaled significand fits 128 bits.
 constexpr int kMostDecimals = 19;
 
-constexpr std::uint64_t power_of_ten(int n) {
+constexpr std::array<std::uint64_t, kMostDecimals + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMostDecimals + 1> powers{};
   std::uint64_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// "00" to "99": two digits per division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
 
 }  // namespace
+
+std::uint64_t power_of_ten(int n) { return kPowersOfTen[static_cast<std::size_t>(n)]; }
+
+int decimal_digits(std::uint64_t value) {
+  int digits = 0;
+  while (digits <= kMostDecimals && value >= kPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
+  return digits;
+}
+
+char* put_digits_backward(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2, value /= 100) {
+    const char* pair = &kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + value % 10);
+  return end;
+}
 
 std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
@@ -50,24 +83,17 @@ FixedDigits fixed_digits(char* first, char* last, float x, int decimals) {
     const auto [end, error] = std::to_chars(first, last, static_cast<double>(x), std::chars_format::fixed, decimals);
     return {end, error};
   }
-  // The digits, at least decimals + 1 of them.
-  const auto places = static_cast<std::size_t>(decimals);
-  std::size_t count = 1;
-  for (std::uint64_t rest = *scaled / 10; rest != 0; rest /= 10) ++count;
-  if (count < places + 1) count = places + 1;
+  // The integer digits ("0" below one), the point, exactly `decimals` digits.
+  const std::uint64_t integer = *scaled / power_of_ten(decimals);
+  const int integer_digits = integer == 0 ? 1 : decimal_digits(integer);
   const bool negative = std::signbit(x);
-  const std::size_t size = (negative ? 1 : 0) + count + (places > 0 ? 1 : 0);
+  const auto size = static_cast<std::size_t>((negative ? 1 : 0) + integer_digits + (decimals > 0 ? 1 + decimals : 0));
   if (static_cast<std::size_t>(last - first) < size) return {last, std::errc::value_too_large};
 
-  // Written from the back: the decimals, the point, the integer digits.
-  char* out = first + size;
-  std::uint64_t rest = *scaled;
-  for (std::size_t n = 0; n < places; ++n, rest /= 10) *--out = static_cast<char>('0' + rest % 10);
-  if (places > 0) *--out = '.';
-  do {
-    *--out = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  // Written from the back.
+  char* out = put_digits_backward(first + size, *scaled - integer * power_of_ten(decimals), decimals);
+  if (decimals > 0) *--out = '.';
+  out = put_digits_backward(out, integer, integer_digits);
   if (negative) *--out = '-';
   return {first + size, std::errc{}};
 }

@@ -18,6 +18,16 @@ namespace textio {
 /// otherwise (the caller converts in general).
 std::optional<std::uint64_t> scaled_to_integer(float x, int decimals);
 
+/// 10^n, for n from 0 to 19.
+std::uint64_t power_of_ten(int n);
+
+/// The number of decimal digits of `value`; none for 0.
+int decimal_digits(std::uint64_t value);
+
+/// Writes the last `count` decimal digits of `value`, leading zeros
+/// included, so that they end at `end`; returns where they start.
+char* put_digits_backward(char* end, std::uint64_t value, int count);
+
 struct FixedDigits {
   char* end;
   std::errc error;  ///< std::errc::value_too_large when [first, last) is too small

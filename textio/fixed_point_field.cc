@@ -97,21 +97,17 @@ char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
 // decimals, the point, the integer digits (none below one), a "0" before the
 // point when there is room, the sign of a value not rounded to zero, then
 // the blanks in front. False when it does not fit: asterisks then.
-bool edit_scaled(char* field, std::size_t columns, std::size_t places, std::uint64_t scaled, bool negative) {
-  std::uint64_t integer = scaled;
-  for (std::size_t n = 0; n < places; ++n) integer /= 10;
-  std::size_t integer_digits = 0;
-  for (std::uint64_t rest = integer; rest != 0; rest /= 10) ++integer_digits;
+bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t scaled, bool negative) {
+  const std::uint64_t integer = scaled / power_of_ten(places);
+  const int integer_digits = decimal_digits(integer);
   const bool minus = negative && scaled != 0;
-  const std::size_t text = (minus ? 1 : 0) + integer_digits + 1 + places;
+  const auto text = static_cast<std::size_t>((minus ? 1 : 0) + integer_digits + 1 + places);
   if (text > columns) return false;
   const bool leading_zero = integer_digits == 0 && text < columns;
 
-  char* out = field + columns;
-  std::uint64_t rest = scaled;
-  for (std::size_t n = 0; n < places; ++n, rest /= 10) *--out = static_cast<char>('0' + rest % 10);
+  char* out = put_digits_backward(field + columns, scaled - integer * power_of_ten(places), places);
   *--out = '.';
-  for (; rest != 0; rest /= 10) *--out = static_cast<char>('0' + rest % 10);
+  out = put_digits_backward(out, integer, integer_digits);
   if (leading_zero) *--out = '0';
   if (minus) *--out = '-';
   while (out != field) *--out = ' ';
@@ -132,7 +128,7 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
   if (places + 1 > columns) return overflow_fill(field, columns);
 
   if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
-    if (!edit_scaled(field, columns, places, *scaled, std::signbit(x))) overflow_fill(field, columns);
+    if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, std::signbit(x))) overflow_fill(field, columns);
     return;
   }
   // Otherwise the digits are converted into the field and its two spare
