@@ -97,6 +97,18 @@ char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
 // decimals, the point, the integer digits (none below one), a "0" before the
 // point when there is room, the sign of a value not rounded to zero, then
 // the blanks in front. False when it does not fit: asterisks then.
+// Blanks over the field's first `count` bytes. A run no longer than the
+// spare room is stored whole, without a call; the bytes after it are
+// written over or spare.
+void put_blanks(char* field, std::size_t count) {
+  static constexpr char blanks[kFieldSpareBytes + 1] = "                ";
+  if (count <= kFieldSpareBytes) {
+    std::memcpy(field, blanks, kFieldSpareBytes);
+  } else {
+    std::memset(field, ' ', count);
+  }
+}
+
 bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t scaled, bool negative) {
   const std::uint64_t integer = scaled / power_of_ten(places);
   const int integer_digits = decimal_digits(integer);
@@ -105,12 +117,12 @@ bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t sca
   if (text > columns) return false;
   const bool leading_zero = integer_digits == 0 && text < columns;
 
+  put_blanks(field, columns - text - (leading_zero ? 1 : 0));
   char* out = put_digits_backward(field + columns, scaled - integer * power_of_ten(places), places);
   *--out = '.';
   out = put_digits_backward(out, integer, integer_digits);
   if (leading_zero) *--out = '0';
   if (minus) *--out = '-';
-  while (out != field) *--out = ' ';
   return true;
 }
 

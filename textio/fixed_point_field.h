@@ -13,8 +13,9 @@ namespace textio {
 /// A negative `width` or `decimals` is taken as 0.
 std::string edit_fixed_point(float x, int width, int decimals);
 
-/// Bytes beyond a field that editing it in place may use as scratch.
-inline constexpr std::size_t kFieldSpareBytes = 2;
+/// Bytes beyond a field that editing it in place may use as scratch: room
+/// to store a short run of blanks whole.
+inline constexpr std::size_t kFieldSpareBytes = 16;
 
 /// The same field edited in place: writes exactly `width` characters at
 /// `field`, which must have room for `width + kFieldSpareBytes` bytes (the
