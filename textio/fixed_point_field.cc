@@ -93,10 +93,6 @@ char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
   return end;
 }
 
-// A field from |x| * 10^d as an integer: written from the back, the
-// decimals, the point, the integer digits (none below one), a "0" before the
-// point when there is room, the sign of a value not rounded to zero, then
-// the blanks in front. False when it does not fit: asterisks then.
 // Blanks over the field's first `count` bytes. A run no longer than the
 // spare room is stored whole, without a call; the bytes after it are
 // written over or spare.
@@ -109,6 +105,10 @@ void put_blanks(char* field, std::size_t count) {
   }
 }
 
+// A field from |x| * 10^d as an integer: the blanks in front, then from the
+// back the decimals, the point, the integer digits (none below one), a "0"
+// before the point when there is room, and the sign of a value not rounded
+// to zero. False when it does not fit: asterisks then.
 bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t scaled, bool negative) {
   const std::uint64_t integer = scaled / power_of_ten(places);
   const int integer_digits = decimal_digits(integer);
@@ -143,8 +143,8 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
     if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, std::signbit(x))) overflow_fill(field, columns);
     return;
   }
-  // Otherwise the digits are converted into the field and its two spare
-  // bytes: a text longer than that cannot fit even without its "-0".
+  // Otherwise the digits are converted into the field and its spare bytes:
+  // a text longer than that cannot fit even without its "-0".
   RoundedDigits rounded;
   if (!round_into(field, field + columns + kFieldSpareBytes, x, static_cast<int>(places), rounded) ||
       rounded.size() > columns) {
