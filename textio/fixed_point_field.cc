@@ -151,12 +151,6 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
     return overflow_fill(field, columns);
   }
   const std::size_t text = rounded.size();
-  if (!rounded.integer.empty() && places > 0) {
-    // The conversion's own text, as it stands: right-justified in one move.
-    std::memmove(field + (columns - text), field, text);
-    std::memset(field, ' ', columns - text);
-    return;
-  }
   const bool leading_zero = rounded.integer.empty() && text < columns;
   const std::size_t shown = text + (leading_zero ? 1 : 0);
   // Right-justified: the digits move right, then the blanks go in front.

@@ -217,11 +217,7 @@ class PosixPlatform final : public Platform {
     ProgramRun run;
     int output[2];
     int errors[2];
-    if ((run.error = make_pipe(output)) != 0) return run;
-    if ((run.error = make_pipe(errors)) != 0) {
-      close_both(output);
-      return run;
-    }
+    if ((run.error = make_pipes(output, errors)) != 0) return run;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, standard_input, "/dev/null", O_RDONLY, 0);
@@ -243,11 +239,7 @@ class PosixPlatform final : public Platform {
     PipedProgram started;
     int input[2];
     int errors[2];
-    if ((started.error = make_pipe(input)) != 0) return started;
-    if ((started.error = make_pipe(errors)) != 0) {
-      close_both(input);
-      return started;
-    }
+    if ((started.error = make_pipes(input, errors)) != 0) return started;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, input[0], standard_input);
@@ -422,9 +414,15 @@ class PosixPlatform final : public Platform {
     return read_end.fd < 0 ? read_end.error : write_end.error;
   }
 
-  static void close_both(const int ends[2]) {
-    ::close(ends[0]);
-    ::close(ends[1]);
+  // Two such pipes, or neither; 0 or an errno value.
+  static int make_pipes(int first[2], int second[2]) {
+    if (const int error = make_pipe(first); error != 0) return error;
+    const int error = make_pipe(second);
+    if (error != 0) {
+      ::close(first[0]);
+      ::close(first[1]);
+    }
+    return error;
   }
 
   // Starts argv[0] through PATH with the standard descriptors of `actions`.

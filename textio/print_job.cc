@@ -17,6 +17,8 @@ constexpr std::string_view untitled_job = "vaptab";
 
 constexpr std::string_view not_running = "scheduler is not running";
 
+PrintJobRefusal scheduler_not_running() { return {FailureNumber::file_not_found, std::string(not_running)}; }
+
 // The lines of a program's output, without their line ends.
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -78,8 +80,7 @@ std::optional<PrintJobRefusal> find_destination(std::string& name) {
       return std::nullopt;
     }
   }
-  if (has_line(run.output, not_running))
-    return PrintJobRefusal{FailureNumber::file_not_found, std::string(not_running)};
+  if (has_line(run.output, not_running)) return scheduler_not_running();
   return PrintJobRefusal{FailureNumber::file_not_found, "no default printer"};
 }
 
@@ -89,8 +90,7 @@ std::optional<PrintJobRefusal> check_accepting(const std::string& name) {
   const std::string queue = name.substr(0, name.find('/'));  // without its instance
   const ProgramRun run = platform().run_program({"lpstat", "-r", "-a", queue}, scheduler_answer_milliseconds);
   if (run.error != 0 || run.status < 0) return program_failed(run, "lpstat");
-  if (has_line(run.output, not_running))
-    return PrintJobRefusal{FailureNumber::file_not_found, std::string(not_running)};
+  if (has_line(run.output, not_running)) return scheduler_not_running();
   if (run.status != 0) return program_failed(run, "lpstat");
   const std::vector<std::string> lines = lines_of(run.output);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -54,14 +54,6 @@ bool LayoutRecords::next(RecordBuffer& record) {
   return true;
 }
 
-std::vector<ComposedRecord> compose_with_layout(Layout layout, std::span<const LayoutValue> values) {
-  std::vector<ComposedRecord> records;
-  RecordBuffer record;
-  LayoutRecords layout_records(layout, values);
-  while (layout_records.next(record)) records.push_back({std::string(record.record()), layout_records.prompt()});
-  return records;
-}
-
 void compose_list_form(RecordBuffer& record, std::string_view text) {
   record.start();
   record.write(" ");

@@ -5,10 +5,8 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "textio/record_buffer.h"
 
@@ -67,15 +65,6 @@ class LayoutRecords {
   bool prompt_ = false;
   bool done_ = false;
 };
-
-/// One composed record, as `compose_with_layout` hands it back.
-struct ComposedRecord {
-  std::string bytes;
-  bool prompt = false;
-};
-
-/// Every record of a layout, in order, as LayoutRecords composes them.
-std::vector<ComposedRecord> compose_with_layout(Layout layout, std::span<const LayoutValue> values);
 
 /// One blank followed by the text.
 void compose_list_form(RecordBuffer& record, std::string_view text);

@@ -109,14 +109,24 @@ void end_quietly_if_reader_gone(int error) {
   if (quiet_when_reader_goes && error == EPIPE) end_process(exit_reader_gone);
 }
 
-// A print job that could not be finished says why in lp's words first.
-[[noreturn]] void end_with_close_failure(const void* caller, const UnitFailure& failure) {
-  const FailureNumber number = FailureNumber::close_error;
+// The report of a unit's failure: the system's words first when there are
+// any (`system_text`, such as lp's, stands for the errno's text), the report
+// line, then the traceback from `caller`.
+std::string unit_failure_report(const UnitFailure& failure, const void* caller) {
   std::string report;
-  if (!failure.system_text.empty()) report = system_text_line(diagnostic_prefix, failure.system_text);
-  report += report_line(diagnostic_prefix, number, failure.unit_number, failure.unit_name);
-  write_to_standard_error(report + traceback(caller));
-  end_process(failure_code(number));
+  if (!failure.system_text.empty()) {
+    report = system_text_line(diagnostic_prefix, failure.system_text);
+  } else if (failure.shows_system_text && failure.error != 0) {
+    report = system_text_line(diagnostic_prefix, platform().error_text(failure.error));
+  }
+  report += report_line(diagnostic_prefix, failure.number, failure.unit_number, failure.unit_name);
+  return report + traceback(caller);
+}
+
+// A close that fails ends the run at once, with 28.
+[[noreturn]] void end_with_close_failure(const void* caller, const UnitFailure& failure) {
+  write_to_standard_error(unit_failure_report(failure, caller));
+  end_process(failure_code(failure.number));
 }
 
 }  // namespace
@@ -159,20 +169,11 @@ namespace {
 
 // Every failure of a statement ends the run here; its traceback starts at
 // `statement`, the return address into the statement that failed.
-// `system_text`, when not empty, stands for the errno's text.
 void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
   if (failure.console_device) give_way_to_control_event(failure.fd, failure.error);
   claim_ending(EndingOwner::program_thread);
   end_quietly_if_reader_gone(failure.error);
-  std::string report;
-  if (!failure.system_text.empty()) {
-    report = system_text_line(diagnostic_prefix, failure.system_text);
-  } else if (failure.shows_system_text && failure.error != 0) {
-    report = system_text_line(diagnostic_prefix, platform().error_text(failure.error));
-  }
-  report += report_line(diagnostic_prefix, failure.number, failure.unit_number, failure.unit_name);
-  report += traceback(statement);
-  write_to_standard_error(report);
+  write_to_standard_error(unit_failure_report(failure, statement));
   close_all_units(statement);
   end_process(failure_code(failure.number));
 }

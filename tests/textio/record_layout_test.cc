@@ -11,20 +11,22 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<ComposedRecord> compose(std::initializer_list<LayoutItem> layout,
-                                    std::initializer_list<LayoutValue> values = {}) {
+// Bytes and prompt flag of each record, for whole-statement comparisons.
+using Records = std::vector<std::pair<std::string, bool>>;
+
+// Every record of a layout, in order, as LayoutRecords composes them.
+Records compose_with_layout(Layout layout, std::span<const LayoutValue> values) {
+  Records records;
+  RecordBuffer record;
+  LayoutRecords layout_records(layout, values);
+  while (layout_records.next(record)) records.emplace_back(std::string(record.record()), layout_records.prompt());
+  return records;
+}
+
+Records compose(std::initializer_list<LayoutItem> layout, std::initializer_list<LayoutValue> values = {}) {
   return compose_with_layout(Layout(layout.begin(), layout.size()),
                              std::span<const LayoutValue>(values.begin(), values.size()));
 }
-
-// Bytes and prompt flag of each record, for whole-statement comparisons.
-std::vector<std::pair<std::string, bool>> contents(const std::vector<ComposedRecord>& records) {
-  std::vector<std::pair<std::string, bool>> out;
-  for (const ComposedRecord& r : records) out.emplace_back(r.bytes, r.prompt);
-  return out;
-}
-
-using Records = std::vector<std::pair<std::string, bool>>;
 
 std::string list_form(std::string_view text) {
   RecordBuffer record;
@@ -71,8 +73,8 @@ TEST(ComposeWithLayout, ColumnHeaderIsItsLabelRecordAndABlankLine) {
   const std::string labels =
       "0 \x89\xB7\x93\x78(deg)        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
   ASSERT_EQ(labels.size(), 80u);
-  EXPECT_EQ(contents(records), (Records{{labels, false}, {" ", false}}));
-  EXPECT_EQ(records.back().bytes, blank_line());
+  EXPECT_EQ(records, (Records{{labels, false}, {" ", false}}));
+  EXPECT_EQ(records.back().first, blank_line());
 }
 
 TEST(ComposeWithLayout, RowsOfTheTable) {
@@ -83,13 +85,13 @@ TEST(ComposeWithLayout, RowsOfTheTable) {
                                 0.001043708063662052154541015625f,
                                 1.67299687862396240234375f,
                                 0.597729742527008056640625f};
-  EXPECT_EQ(contents(compose_with_layout(kRow, at_100)),
+  EXPECT_EQ(compose_with_layout(kRow, at_100),
             (Records{{"  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730", false}}));
 
   // A v2 of 1000 or more overflows its field; the fields after it go on in
   // their own columns.
   const LayoutValue v2_too_large[] = {-50.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 0.001f};
-  EXPECT_EQ(contents(compose_with_layout(kRow, v2_too_large)),
+  EXPECT_EQ(compose_with_layout(kRow, v2_too_large),
             (Records{{"  -50.000    0.00000000         0.00000    0.00000000  ***********    0.001000", false}}));
 }
 
@@ -108,23 +110,21 @@ TEST(ComposeWithLayout, RecordLengthIsTheFurthestPositionWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
-    EXPECT_EQ(contents(compose_with_layout(c.layout, {})), (Records{{c.record, false}}));
+    EXPECT_EQ(compose_with_layout(c.layout, {}), (Records{{c.record, false}}));
   }
 }
 
 TEST(ComposeWithLayout, EveryRecordBreakStartsAFreshRecord) {
   // The skip at the end of the first record neither lengthens it nor moves
   // the start of the next one; a trailing break leaves an empty record.
-  EXPECT_EQ(
-      contents(compose({Literal{" one"}, ColumnSkip{2}, RecordBreak{}, Literal{" two"}, RecordBreak{}, RecordBreak{}})),
-      (Records{{" one", false}, {" two", false}, {" ", false}, {" ", false}}));
+  EXPECT_EQ(compose({Literal{" one"}, ColumnSkip{2}, RecordBreak{}, Literal{" two"}, RecordBreak{}, RecordBreak{}}),
+            (Records{{" one", false}, {" two", false}, {" ", false}, {" ", false}}));
 }
 
 TEST(ComposeWithLayout, TextFieldCopiesAllItsBytes) {
   // Shift-JIS double-byte characters and trailing blanks are copied as they are.
   const std::string_view text = "\x8C\x76\x8E\x5A  ";  // 計算 and two blanks
-  EXPECT_EQ(contents(compose({Literal{"1"}, TextField{}, Literal{"|"}}, {text})),
-            (Records{{"1\x8C\x76\x8E\x5A  |"s, false}}));
+  EXPECT_EQ(compose({Literal{"1"}, TextField{}, Literal{"|"}}, {text}), (Records{{"1\x8C\x76\x8E\x5A  |"s, false}}));
 }
 
 TEST(ComposeWithLayout, NoAdvanceMarkMakesTheLastRecordAPrompt) {
@@ -132,19 +132,18 @@ TEST(ComposeWithLayout, NoAdvanceMarkMakesTheLastRecordAPrompt) {
   const std::string_view first_temperature =
       " \x8C\x76\x8E\x5A\x82\xB7\x82\xE9\x8D\xC5\x8F\x89\x82\xCC\x89\xB7\x93\x78: ";
   ASSERT_EQ(first_temperature.size(), 21u);
-  EXPECT_EQ(contents(compose({TextField{}, NoAdvance{}}, {first_temperature})),
+  EXPECT_EQ(compose({TextField{}, NoAdvance{}}, {first_temperature}),
             (Records{{std::string(first_temperature), true}}));
 
-  EXPECT_EQ(contents(compose({Literal{" Go? "}, NoAdvance{}})), (Records{{" Go? ", true}}));
+  EXPECT_EQ(compose({Literal{" Go? "}, NoAdvance{}}), (Records{{" Go? ", true}}));
 
   // Wherever the mark stands, only the statement's last record is a prompt.
-  EXPECT_EQ(contents(compose({NoAdvance{}, Literal{" menu"}, RecordBreak{}, Literal{" ask: "}})),
+  EXPECT_EQ(compose({NoAdvance{}, Literal{" menu"}, RecordBreak{}, Literal{" ask: "}}),
             (Records{{" menu", false}, {" ask: ", true}}));
-  EXPECT_EQ(contents(compose({Literal{" menu"}, RecordBreak{}, NoAdvance{}})),
-            (Records{{" menu", false}, {" ", true}}));
+  EXPECT_EQ(compose({Literal{" menu"}, RecordBreak{}, NoAdvance{}}), (Records{{" menu", false}, {" ", true}}));
 
   // Without the mark nothing is a prompt.
-  EXPECT_EQ(contents(compose({Literal{" ask: "}})), (Records{{" ask: ", false}}));
+  EXPECT_EQ(compose({Literal{" ask: "}}), (Records{{" ask: ", false}}));
 }
 
 TEST(ComposeWithLayout, ValuesMustMatchTheFields) {
