@@ -44,7 +44,7 @@ const std::array<LayoutItem, 14> header_layout = {
 // between the fields. The first column of the temperature field is always a
 // blank and serves as the control character.
 constexpr std::size_t row_items = 2 * row_columns.size() - 1;  // fields and the skips between them
-const std::array<LayoutItem, row_items> row_layout = [] {
+constexpr std::array<LayoutItem, row_items> row_layout = [] {
   std::array<LayoutItem, row_items> items{};
   for (std::size_t column = 0; column < row_columns.size(); ++column) {
     if (column > 0) items[2 * column - 1] = ColumnSkip{2};
@@ -52,6 +52,8 @@ const std::array<LayoutItem, row_items> row_layout = [] {
   }
   return items;
 }();
+// The same, resolved once into where each field starts.
+constexpr textio::FieldRowLayout row_fields(row_layout);
 
 // The control character alone: a new page.
 constexpr std::array<LayoutItem, 1> page_eject_layout = {Literal{"1"}};
@@ -73,9 +75,9 @@ void write_table(const RunValues& run) {
   TableRows rows(run.T1, run.T2);
   for (std::int32_t k = 0, count = rows.count(); k < count; ++k) {
     const TableRow row = rows.next();
-    std::array<LayoutValue, row_columns.size()> values;
+    std::array<float, row_columns.size()> values;
     for (std::size_t column = 0; column < row_columns.size(); ++column) values[column] = row.*row_columns[column].value;
-    textio::write_with_layout(unit, row_layout, values);
+    textio::write_with_layout(unit, row_fields, values);
 
     if (++group_count == rows_per_group) {
       textio::write_blank_line(unit);

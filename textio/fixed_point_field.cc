@@ -1,5 +1,6 @@
 #include "textio/fixed_point_field.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +21,35 @@ constexpr std::size_t kSignAndPoint = 2;
 void overflow_fill(char* field, std::size_t width) { std::memset(field, '*', width); }
 
 // The words for not-a-number and the infinities start in the field's second
-// column and are padded with blanks on the right.
-void left_aligned_word(char* field, std::size_t width, std::string_view word) {
-  if (width < word.size() + 1) return overflow_fill(field, width);
+// column and are padded with blanks on the right. A field no wider than the
+// spare room takes a padded image of the word whole, without a call; the
+// bytes beyond the field are spare.
+struct Word {
+  std::string_view word;
+  char image[kFieldSpareBytes];  // a blank, the word, blanks
+};
+constexpr Word padded(std::string_view word) {
+  Word padded{word, {}};
+  for (char& c : padded.image) c = ' ';
+  for (std::size_t k = 0; k < word.size(); ++k) padded.image[k + 1] = word[k];
+  return padded;
+}
+constexpr Word kNotANumber = padded("NaN");
+constexpr Word kInfinity = padded("Infinity");
+constexpr Word kMinusInfinity = padded("-Infinity");
+
+void left_aligned_word(char* field, std::size_t width, const Word& word) {
+  if (width < word.word.size() + 1) return overflow_fill(field, width);
+  if (width <= kFieldSpareBytes) {
+    std::memcpy(field, word.image, kFieldSpareBytes);
+    return;
+  }
   std::memset(field, ' ', width);
-  std::memcpy(field + 1, word.data(), word.size());
+  std::memcpy(field + 1, word.word.data(), word.word.size());
 }
 
 // A subnormal value prints as zero in exponent form, without sign.
-void subnormal_as_zero(char* field, std::size_t width, std::size_t decimals) {
+[[gnu::noinline]] void subnormal_as_zero(char* field, std::size_t width, std::size_t decimals) {
   const std::size_t full = decimals + 6;  // "0." d zeros "E+00"
   if (width + 1 < full) return overflow_fill(field, width);
   const std::size_t text = width == full - 1 ? full - 1 : full;
@@ -93,58 +114,32 @@ char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
   return end;
 }
 
-// Blanks over the field's first `count` bytes. A run no longer than the
-// spare room is stored whole, without a call; the bytes after it are
-// written over or spare.
-void put_blanks(char* field, std::size_t count) {
-  static constexpr char blanks[kFieldSpareBytes + 1] = "                ";
-  if (count <= kFieldSpareBytes) {
-    std::memcpy(field, blanks, kFieldSpareBytes);
-  } else {
-    std::memset(field, ' ', count);
-  }
-}
-
 // A field from |x| * 10^d as an integer: the blanks in front, then from the
 // back the decimals, the point, the integer digits (none below one), a "0"
 // before the point when there is room, and the sign of a value not rounded
 // to zero. False when it does not fit: asterisks then.
 bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t scaled, bool negative) {
-  const std::uint64_t integer = scaled / power_of_ten(places);
-  const int integer_digits = decimal_digits(integer);
+  const int digits = decimal_digits(scaled);
+  const int integer_digits = digits > places ? digits - places : 0;
   const bool minus = negative && scaled != 0;
   const auto text = static_cast<std::size_t>((minus ? 1 : 0) + integer_digits + 1 + places);
   if (text > columns) return false;
   const bool leading_zero = integer_digits == 0 && text < columns;
 
   put_blanks(field, columns - text - (leading_zero ? 1 : 0));
-  char* out = put_digits_backward(field + columns, scaled - integer * power_of_ten(places), places);
+  char* out = put_digits_backward(field + columns, scaled, places);
   *--out = '.';
-  out = put_digits_backward(out, integer, integer_digits);
+  out = put_digits_backward(out, scaled, integer_digits);
   if (leading_zero) *--out = '0';
   if (minus) *--out = '-';
   return true;
 }
 
-}  // namespace
-
-void edit_fixed_point_into(char* field, float x, int width, int decimals) {
-  const std::size_t columns = width < 0 ? 0 : static_cast<std::size_t>(width);
-  const std::size_t places = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);
-
-  if (std::isnan(x)) return left_aligned_word(field, columns, "NaN");
-  if (std::isinf(x)) return left_aligned_word(field, columns, x < 0 ? "-Infinity" : "Infinity");
-  if (std::fpclassify(x) == FP_SUBNORMAL) return subnormal_as_zero(field, columns, places);
-
-  // The point and the decimals alone need d + 1 columns.
-  if (places + 1 > columns) return overflow_fill(field, columns);
-
-  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
-    if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, std::signbit(x))) overflow_fill(field, columns);
-    return;
-  }
-  // Otherwise the digits are converted into the field and its spare bytes:
-  // a text longer than that cannot fit even without its "-0".
+// The value that integer arithmetic cannot scale (beyond 2^23 or with more
+// decimals than it takes): its digits are converted into the field and its
+// spare bytes, then moved right. A text longer than that cannot fit even
+// without its "-0". Apart, so that the common path stays small.
+[[gnu::noinline]] void edit_converted(char* field, std::size_t columns, std::size_t places, float x) {
   RoundedDigits rounded;
   if (!round_into(field, field + columns + kFieldSpareBytes, x, static_cast<int>(places), rounded) ||
       rounded.size() > columns) {
@@ -156,6 +151,38 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
   // Right-justified: the digits move right, then the blanks go in front.
   put_rounded(field + (columns - shown), rounded, leading_zero);
   std::memset(field, ' ', columns - shown);
+}
+
+// A finite value that is not subnormal. Apart from the words' path, which
+// then needs no registers of its own.
+[[gnu::noinline]] void edit_finite(char* field, std::size_t columns, std::size_t places, float x, bool negative) {
+  // The point and the decimals alone need d + 1 columns.
+  if (places + 1 > columns) return overflow_fill(field, columns);
+
+  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
+    if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
+    return;
+  }
+  edit_converted(field, columns, places, x);
+}
+
+}  // namespace
+
+void edit_fixed_point_into(char* field, float x, int width, int decimals) {
+  const std::size_t columns = width < 0 ? 0 : static_cast<std::size_t>(width);
+  const std::size_t places = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);
+
+  // The kind of value by its exponent bits: all ones for NaN and the
+  // infinities, all zeros with a fraction for a subnormal.
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t exponent = bits >> 23 & 0xFF;
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  const bool negative = bits >> 31 != 0;
+  if (exponent == 0xFF) {
+    return left_aligned_word(field, columns, fraction != 0 ? kNotANumber : negative ? kMinusInfinity : kInfinity);
+  }
+  if (exponent == 0 && fraction != 0) return subnormal_as_zero(field, columns, places);
+  edit_finite(field, columns, places, x, negative);
 }
 
 std::string edit_fixed_point(float x, int width, int decimals) {

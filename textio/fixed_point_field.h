@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace textio {
@@ -16,6 +17,20 @@ std::string edit_fixed_point(float x, int width, int decimals);
 /// Bytes beyond a field that editing it in place may use as scratch: room
 /// to store a short run of blanks whole.
 inline constexpr std::size_t kFieldSpareBytes = 16;
+
+/// Stores `count` blanks at `at`, which must have room for `count +
+/// kFieldSpareBytes` bytes (the spare ones are left with no meaning), and
+/// returns their end. A run no longer than the spare room is stored whole,
+/// without a call.
+inline char* put_blanks(char* at, std::size_t count) {
+  static constexpr char blanks[kFieldSpareBytes + 1] = "                ";
+  if (count <= kFieldSpareBytes) {
+    std::memcpy(at, blanks, kFieldSpareBytes);
+  } else {
+    std::memset(at, ' ', count);
+  }
+  return at + count;
+}
 
 /// The same field edited in place: writes exactly `width` characters at
 /// `field`, which must have room for `width + kFieldSpareBytes` bytes (the

@@ -42,6 +42,11 @@ void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> v
   while (records.next(composing)) write_record(unit, composing, records.prompt());
 }
 
+void write_with_layout(Unit& unit, const FieldRowLayout& row, std::span<const float> values) {
+  row.compose(composing, values);
+  write_record(unit, composing, false);
+}
+
 void write_list_form(Unit& unit, std::string_view text) {
   compose_list_form(composing, text);
   write_record(unit, composing, false);

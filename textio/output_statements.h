@@ -40,6 +40,8 @@ void write_record(Unit& unit, RecordBuffer& composed, bool prompt = false);
 
 /// Writes every record that a layout composes.
 void write_with_layout(Unit& unit, Layout layout, std::span<const LayoutValue> values = {});
+/// Writes the one record of a field row, a value for each field.
+void write_with_layout(Unit& unit, const FieldRowLayout& row, std::span<const float> values);
 /// Writes one text in list form (a blank, then the text).
 void write_list_form(Unit& unit, std::string_view text);
 /// Writes a blank line.

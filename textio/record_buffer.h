@@ -4,7 +4,6 @@
 // has grown to the longest record of the run.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -42,15 +41,7 @@ class RecordBuffer {
   void skip(int columns) {
     if (columns <= 0) return;
     const auto count = static_cast<std::size_t>(columns);
-    // A short skip, as between the table's fields, stores a run of blanks
-    // whole, without a call; the blanks beyond it are written over or spare.
-    static constexpr char blanks[short_skip + 1] = "        ";
-    char* const at = room_for(position_ + std::max(count, short_skip)) + position_;
-    if (count <= short_skip) {
-      std::memcpy(at, blanks, short_skip);
-    } else {
-      std::memset(at, ' ', count);
-    }
+    put_blanks(room_for(position_ + count) + position_, count);
     position_ += count;
   }
 
@@ -73,7 +64,6 @@ class RecordBuffer {
   static constexpr std::size_t headroom = 2;
   // A framing adds at most "\r\n" after the record.
   static constexpr std::size_t tail_room = 2;
-  static constexpr std::size_t short_skip = 8;
 
   // Room for a record of `size` bytes and the framing and scratch after it;
   // returns where the record starts.

@@ -13,45 +13,102 @@ namespace {
 void blank_if_empty(RecordBuffer& record) {
   if (record.record().empty()) compose_blank_line(record);
 }
+
+// The place of a kind of item among the alternatives of LayoutItem.
+template <typename T, typename Variant>
+struct AlternativeIndex;
+template <typename T, typename... Kinds>
+struct AlternativeIndex<T, std::variant<Kinds...>> {
+  static constexpr std::size_t value = [] {
+    std::size_t index = 0;
+    (void)((std::is_same_v<T, Kinds> ? false : (++index, true)) && ...);
+    return index;
+  }();
+};
+template <typename T>
+constexpr std::size_t kind_of = AlternativeIndex<T, LayoutItem>::value;
 }  // namespace
 
-template <typename T>
-T LayoutRecords::next_value() {
-  if (next_value_ == values_.size()) throw std::invalid_argument("layout has more fields than values");
-  const T* value = std::get_if<T>(&values_[next_value_++]);
-  if (value == nullptr) throw std::invalid_argument("layout field and value differ in kind");
-  return *value;
-}
+// The values of a statement, taken in order by its fields.
+class ValueCursor {
+ public:
+  ValueCursor(std::span<const LayoutValue> values, std::size_t next)
+      : next_(values.data() + next), end_(values.data() + values.size()) {}
+
+  template <typename T>
+  T take() {
+    if (next_ == end_) throw std::invalid_argument("layout has more fields than values");
+    const T* value = std::get_if<T>(next_++);
+    if (value == nullptr) throw std::invalid_argument("layout field and value differ in kind");
+    return *value;
+  }
+  bool at_end() const { return next_ == end_; }
+  std::size_t taken(std::span<const LayoutValue> values) const {
+    return static_cast<std::size_t>(next_ - values.data());
+  }
+
+ private:
+  const LayoutValue* next_;
+  const LayoutValue* end_;
+};
 
 bool LayoutRecords::next(RecordBuffer& record) {
   if (done_) return false;
   record.start();
-  while (next_item_ < layout_.size()) {
-    const LayoutItem& item = layout_[next_item_++];
-    if (const auto* literal = std::get_if<Literal>(&item)) {
-      record.write(literal->bytes);
-    } else if (const auto* skip = std::get_if<ColumnSkip>(&item)) {
-      record.skip(skip->columns);
-    } else if (const auto* field = std::get_if<FixedPointField>(&item)) {
-      const int width = field->width < 0 ? 0 : field->width;
-      edit_fixed_point_into(record.field(static_cast<std::size_t>(width)), next_value<float>(), width, field->decimals);
-    } else if (std::holds_alternative<TextField>(item)) {
-      record.write(next_value<std::string_view>());
-    } else if (std::holds_alternative<RecordBreak>(item)) {
-      blank_if_empty(record);
-      return true;
-    } else if (std::holds_alternative<NoAdvance>(item)) {
-      no_advance_ = true;
+  // The walk keeps its place in locals, which the calls it makes cannot
+  // change, and stores it back when it hands the record over.
+  const LayoutItem* item = layout_.data() + next_item_;
+  const LayoutItem* const items_end = layout_.data() + layout_.size();
+  ValueCursor values(values_, next_value_);
+  const auto keep_place = [&] {
+    next_item_ = static_cast<std::size_t>(item - layout_.data());
+    next_value_ = values.taken(values_);
+  };
+  // One switch on the kind of item.
+  static_assert(std::variant_size_v<LayoutItem> == 6, "every kind of layout item is composed below");
+  for (; item != items_end; ++item) {
+    switch (item->index()) {
+      case kind_of<Literal>: record.write(std::get_if<Literal>(item)->bytes); break;
+      case kind_of<ColumnSkip>: record.skip(std::get_if<ColumnSkip>(item)->columns); break;
+      case kind_of<FixedPointField>: {
+        const FixedPointField& field = *std::get_if<FixedPointField>(item);
+        const int width = field.width < 0 ? 0 : field.width;
+        const float value = values.take<float>();
+        edit_fixed_point_into(record.field(static_cast<std::size_t>(width)), value, width, field.decimals);
+        break;
+      }
+      case kind_of<TextField>: record.write(values.take<std::string_view>()); break;
+      case kind_of<RecordBreak>:
+        ++item;
+        keep_place();
+        blank_if_empty(record);
+        return true;
+      case kind_of<NoAdvance>: no_advance_ = true; break;
     }
-    static_assert(std::variant_size_v<LayoutItem> == 6, "every kind of layout item is composed above");
   }
-  if (next_value_ != values_.size()) throw std::invalid_argument("layout has fewer fields than values");
+  keep_place();
+  if (!values.at_end()) throw std::invalid_argument("layout has fewer fields than values");
   // The last record is handed over even when empty, so a layout that ends
   // in a record break yields one more, empty record.
   blank_if_empty(record);
   prompt_ = no_advance_;
   done_ = true;
   return true;
+}
+
+void FieldRowLayout::compose(RecordBuffer& record, std::span<const float> values) const {
+  if (values.size() != count_) throw std::invalid_argument("a field row takes one value per field");
+  record.start();
+  if (size_ == 0) return compose_blank_line(record);
+  // The whole record at once; each field then edits into its place, and the
+  // blanks in front of it go in first, over the scratch of the field before.
+  char* at = record.field(size_);
+  for (std::size_t k = 0; k < count_; ++k) {
+    const PlacedField& field = fields_[k];
+    at = put_blanks(at, field.blanks_before);
+    edit_fixed_point_into(at, values[k], static_cast<int>(field.width), field.decimals);
+    at += field.width;
+  }
 }
 
 void compose_list_form(RecordBuffer& record, std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <variant>
 
@@ -54,9 +55,6 @@ class LayoutRecords {
   bool prompt() const { return prompt_; }
 
  private:
-  template <typename T>
-  T next_value();
-
   Layout layout_;
   std::span<const LayoutValue> values_;
   std::size_t next_item_ = 0;
@@ -64,6 +62,52 @@ class LayoutRecords {
   bool no_advance_ = false;
   bool prompt_ = false;
   bool done_ = false;
+};
+
+/// A layout of fixed-point fields and column skips alone, as a table row
+/// is, resolved once into where each field starts: composing its record
+/// walks no items and checks no value's kind. The record is the one that
+/// LayoutRecords composes from the same layout and values.
+class FieldRowLayout {
+ public:
+  static constexpr std::size_t kMostFields = 16;
+
+  /// Throws std::invalid_argument for a layout with any other kind of item
+  /// or with more than kMostFields fields; in a constant expression that
+  /// stops the build.
+  constexpr explicit FieldRowLayout(Layout layout) {
+    std::size_t position = 0;
+    std::size_t end = 0;  // of the last field
+    for (const LayoutItem& item : layout) {
+      if (const auto* skip = std::get_if<ColumnSkip>(&item)) {
+        if (skip->columns > 0) position += static_cast<std::size_t>(skip->columns);
+      } else if (const auto* field = std::get_if<FixedPointField>(&item)) {
+        if (count_ == kMostFields) throw std::invalid_argument("a field row has at most kMostFields fields");
+        const std::size_t width = field->width < 0 ? 0 : static_cast<std::size_t>(field->width);
+        fields_[count_++] = {position - end, width, field->decimals};
+        position += width;
+        end = position;
+      } else {
+        throw std::invalid_argument("a field row holds fixed-point fields and column skips only");
+      }
+    }
+    size_ = end;
+  }
+
+  std::size_t field_count() const { return count_; }
+  /// Composes the record into `record`, a value for each field; throws
+  /// std::invalid_argument when their numbers differ.
+  void compose(RecordBuffer& record, std::span<const float> values) const;
+
+ private:
+  struct PlacedField {
+    std::size_t blanks_before;  ///< from the end of the field before it
+    std::size_t width;
+    int decimals;
+  };
+  PlacedField fields_[kMostFields] = {};
+  std::size_t count_ = 0;
+  std::size_t size_ = 0;  ///< the end of the last field: a skip after it does not lengthen the record
 };
 
 /// One blank followed by the text.

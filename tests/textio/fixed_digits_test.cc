@@ -110,5 +110,50 @@ TEST(FixedDigits, ABufferTooSmallIsRefused) {
   }
 }
 
+// The count of digits at every power of ten and just below it: 10^k has
+// k + 1 digits and 10^k - 1 has k; the largest value has 20.
+TEST(DecimalDigits, ChangeAtEachPowerOfTen) {
+  EXPECT_EQ(decimal_digits(0), 0);
+  std::uint64_t power = 1;
+  for (int k = 0; k <= 19; ++k, power *= 10) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(decimal_digits(power), k + 1);
+    if (k > 0) {
+      EXPECT_EQ(decimal_digits(power - 1), k);
+    }
+    if (k < 19) {
+      EXPECT_EQ(decimal_digits(2 * power), k + 1);  // where a count of bits is shared
+    }
+  }
+  EXPECT_EQ(decimal_digits(UINT64_MAX), 20);
+}
+
+// The digits written are the last ones, zeros included, and what is left is
+// the value with them taken off.
+TEST(PutDigitsBackward, WritesTheLastDigitsAndLeavesTheRest) {
+  struct Case {
+    std::uint64_t value;
+    int count;
+    std::string digits;
+    std::uint64_t rest;
+  };
+  const Case cases[] = {
+      {2855000, 3, "000", 2855},
+      {2855, 4, "2855", 0},
+      {1234567, 0, "", 1234567},
+      {7, 3, "007", 0},
+      {UINT64_MAX, 20, "18446744073709551615", 0},
+      {1000000000000000000, 1, "0", 100000000000000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    char buffer[24];
+    std::uint64_t value = c.value;
+    char* const first = put_digits_backward(buffer + sizeof buffer, value, c.count);
+    EXPECT_EQ(std::string(first, buffer + sizeof buffer), c.digits);
+    EXPECT_EQ(value, c.rest);
+  }
+}
+
 }  // namespace
 }  // namespace textio

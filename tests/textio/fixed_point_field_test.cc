@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(NotANumberAndInfinity, EditFixedPoint, testing::Values(
     FieldCase{kInfinity, 9, 3, " Infinity"},
     FieldCase{kInfinity, 8, 3, "********"},
     FieldCase{-kInfinity, 10, 6, " -Infinity"},
-    FieldCase{-kInfinity, 9, 3, "*********"}));
+    FieldCase{-kInfinity, 9, 3, "*********"},
+    FieldCase{kNaN, 16, 3, " NaN            "},       // as wide as the spare room
+    FieldCase{kInfinity, 17, 3, " Infinity        "},  // wider
+    FieldCase{-kInfinity, 24, 6, " -Infinity              "}));
 // clang-format on
 
 // Subnormals show zero in exponent form without sign; the smallest normal

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,6 +155,92 @@ TEST(ComposeWithLayout, ValuesMustMatchTheFields) {
   EXPECT_THROW(compose({Literal{" x"}}, {1.0f}), std::invalid_argument);
   EXPECT_THROW(compose({FixedPointField{9, 3}}, {std::string_view(" x")}), std::invalid_argument);
   EXPECT_THROW(compose({TextField{}}, {1.0f}), std::invalid_argument);
+}
+
+// A field row composes the record that the general walk composes from the
+// same layout and values: the walk is the reference, checked above.
+std::string field_row_record(const FieldRowLayout& row, std::span<const float> values) {
+  RecordBuffer record;
+  // Bytes of an earlier, longer record lie under the new one.
+  record.start();
+  record.write(std::string(200, '#'));
+  row.compose(record, values);
+  return std::string(record.record());
+}
+
+TEST(FieldRowLayout, ComposesWhatTheWalkComposes) {
+  // clang-format off
+  const std::vector<std::vector<LayoutItem>> layouts = {
+      {std::begin(kRow), std::end(kRow)},
+      {FixedPointField{9, 3}},
+      {ColumnSkip{3}, FixedPointField{6, 2}},                               // skip in front
+      {FixedPointField{6, 2}, ColumnSkip{5}},                               // skip at the end
+      {FixedPointField{4, 1}, FixedPointField{4, 1}},                       // no gap
+      {FixedPointField{5, 0}, ColumnSkip{20}, FixedPointField{30, 12}},     // gap and field beyond the spare room
+      {FixedPointField{8, 2}, ColumnSkip{0}, ColumnSkip{-4}, FixedPointField{8, 2}},  // skips that do not move
+      {FixedPointField{-3, 2}, FixedPointField{0, 0}, FixedPointField{7, -1}},        // widths and decimals below 0
+      {ColumnSkip{6}, FixedPointField{0, 3}},                               // a record of blanks only
+      {ColumnSkip{6}},                                                      // nothing written
+      {},
+  };
+  // clang-format on
+  const float pool[] = {100.0f,
+                        -50.0f,
+                        0.0f,
+                        -0.0f,
+                        0.001f,
+                        -0.0004f,
+                        12345.678f,
+                        1e9f,
+                        std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::denorm_min(),
+                        std::numeric_limits<float>::max()};
+  std::mt19937 random(1220);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
+  for (std::size_t k = 0; k < layouts.size(); ++k) {
+    SCOPED_TRACE(k);
+    const FieldRowLayout row(layouts[k]);
+    for (int round = 0; round < 200; ++round) {
+      std::vector<float> values(row.field_count());
+      for (float& value : values) value = pool[pick(random)];
+      const std::vector<LayoutValue> as_values(values.begin(), values.end());
+      const Records walked = compose_with_layout(layouts[k], as_values);
+      ASSERT_EQ(walked.size(), 1u);
+      ASSERT_EQ(field_row_record(row, values), walked.front().first);
+    }
+  }
+}
+
+TEST(FieldRowLayout, RowOfTheTable) {
+  constexpr FieldRowLayout row(kRow);
+  const float at_100[] = {100.0f,
+                          0.101325266063213348388671875f,
+                          10332.3017578125f,
+                          0.001043708063662052154541015625f,
+                          1.67299687862396240234375f,
+                          0.597729742527008056640625f};
+  EXPECT_EQ(field_row_record(row, at_100),
+            "  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730");
+}
+
+TEST(FieldRowLayout, TakesFieldsAndSkipsOnlyAndOneValuePerField) {
+  const LayoutItem with_literal[] = {FixedPointField{9, 3}, Literal{"x"}};
+  const LayoutItem with_break[] = {FixedPointField{9, 3}, RecordBreak{}};
+  const LayoutItem with_text[] = {TextField{}};
+  EXPECT_THROW(FieldRowLayout{with_literal}, std::invalid_argument);
+  EXPECT_THROW(FieldRowLayout{with_break}, std::invalid_argument);
+  EXPECT_THROW(FieldRowLayout{with_text}, std::invalid_argument);
+  const std::vector<LayoutItem> too_many(FieldRowLayout::kMostFields + 1, FixedPointField{2, 0});
+  EXPECT_THROW(FieldRowLayout{too_many}, std::invalid_argument);
+
+  const FieldRowLayout row(kRow);
+  RecordBuffer record;
+  const float five[5] = {};
+  const float seven[7] = {};
+  EXPECT_THROW(row.compose(record, five), std::invalid_argument);
+  EXPECT_THROW(row.compose(record, seven), std::invalid_argument);
 }
 
 TEST(ComposeListForm, IsOneBlankThenTheText) {
