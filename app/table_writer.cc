@@ -1,6 +1,7 @@
 #include "app/table_writer.h"
 
 #include <array>
+#include <utility>
 
 #include "app/table_rows.h"
 #include "app/texts.h"
@@ -44,14 +45,12 @@ const std::array<LayoutItem, 14> header_layout = {
 // between the fields. The first column of the temperature field is always a
 // blank and serves as the control character.
 constexpr std::size_t row_items = 2 * row_columns.size() - 1;  // fields and the skips between them
-constexpr std::array<LayoutItem, row_items> row_layout = [] {
-  std::array<LayoutItem, row_items> items{};
-  for (std::size_t column = 0; column < row_columns.size(); ++column) {
-    if (column > 0) items[2 * column - 1] = ColumnSkip{2};
-    items[2 * column] = row_columns[column].field;
-  }
-  return items;
-}();
+// The fields at the even places, a skip of two between them.
+template <std::size_t... item>
+constexpr std::array<LayoutItem, row_items> make_row_layout(std::index_sequence<item...>) {
+  return {(item % 2 == 0 ? LayoutItem{row_columns[item / 2].field} : LayoutItem{ColumnSkip{2}})...};
+}
+constexpr std::array<LayoutItem, row_items> row_layout = make_row_layout(std::make_index_sequence<row_items>());
 // The same, resolved once into where each field starts.
 constexpr textio::FieldRowLayout row_fields(row_layout);
 

@@ -4,11 +4,6 @@
 
 namespace textio {
 
-bool DestinationLock::try_take() {
-  bool expected = false;
-  return held_.compare_exchange_strong(expected, true, std::memory_order_acquire);
-}
-
 bool DestinationLock::take_within(int milliseconds) {
   for (int waited = 0;; ++waited) {
     if (try_take()) return true;
@@ -17,10 +12,6 @@ bool DestinationLock::take_within(int milliseconds) {
   }
 }
 
-void DestinationLock::take() {
-  if (!try_take()) platform().park_forever();
-}
-
-void DestinationLock::release() { held_.store(false, std::memory_order_release); }
+void DestinationLock::park() { platform().park_forever(); }
 
 }  // namespace textio

@@ -12,7 +12,10 @@ class DestinationLock {
  public:
   /// Takes the lock if it is free; false when another holds it.
   /// Thread: the control-event thread, closing the destination.
-  bool try_take();
+  bool try_take() {
+    bool expected = false;
+    return held_.compare_exchange_strong(expected, true, std::memory_order_acquire);
+  }
   /// Takes the lock, waiting in steps of the platform's sleep for at most
   /// `milliseconds`; false when it stayed held all that time.
   /// Thread: the control-event thread, closing the destination.
@@ -21,12 +24,18 @@ class DestinationLock {
   /// ending holds it otherwise, and never gives it back: the thread then
   /// waits for the process to end.
   /// Thread: the program's thread, for one statement.
-  void take();
+  void take() {
+    if (!try_take()) park();
+  }
   /// Gives the lock back.
   /// Thread: the program's thread, after its statement.
-  void release();
+  void release() { held_.store(false, std::memory_order_release); }
 
  private:
+  // Waits for the end of the process, which the lock's holder brings; does
+  // not return.
+  static void park();
+
   std::atomic<bool> held_{false};
 };
 
