@@ -20,33 +20,4 @@ void RecordBuffer::grow(std::size_t size) {
   capacity_ = capacity;
 }
 
-namespace {
-// A framing's bytes are at most two: copied one by one, without a call.
-char* put_framing_bytes(char* at, std::string_view bytes) {
-  if (!bytes.empty()) at[0] = bytes[0];
-  if (bytes.size() > 1) at[1] = bytes[1];
-  return at + bytes.size();
-}
-}  // namespace
-
-std::string_view RecordBuffer::frame(std::size_t text_start, const Framing& framing) {
-  char* const text = room_for(size_) - headroom + text_start;
-  const std::size_t text_size = headroom + size_ - text_start;
-  char* const first = text - framing.before.size();
-  put_framing_bytes(first, framing.before);
-  const char* const end = put_framing_bytes(text + text_size, framing.after);
-  return {first, static_cast<std::size_t>(end - first)};
-}
-
-std::string_view RecordBuffer::framed_control(LineSpacing& spacing, bool prompt) {
-  const std::string_view whole = record();
-  const Framing framing = control_framing(spacing, framing_control(whole, prompt));
-  return frame(whole.empty() ? headroom : headroom + 1, framing);
-}
-
-std::string_view RecordBuffer::framed_plain(LineSpacing& spacing) {
-  if (size_ == 0) write(" ");
-  return frame(headroom, plain_framing(spacing));
-}
-
 }  // namespace textio

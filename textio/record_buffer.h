@@ -54,9 +54,16 @@ class RecordBuffer {
   /// The record framed for a control-character unit: its first byte chooses
   /// the framing (an empty record counts as a blank) and is not written.
   /// The bytes stay valid until the next start().
-  std::string_view framed_control(LineSpacing& spacing, bool prompt);
+  std::string_view framed_control(LineSpacing& spacing, bool prompt) {
+    const std::string_view whole = record();
+    const Framing framing = control_framing(spacing, framing_control(whole, prompt));
+    return frame(whole.empty() ? headroom : headroom + 1, framing);
+  }
   /// The record framed as a plain line (an empty record as one blank).
-  std::string_view framed_plain(LineSpacing& spacing);
+  std::string_view framed_plain(LineSpacing& spacing) {
+    if (size_ == 0) write(" ");
+    return frame(headroom, plain_framing(spacing));
+  }
 
  private:
   // Room in front of the record for the longest framing ("\n\n"), which
@@ -72,7 +79,23 @@ class RecordBuffer {
     return start_of_record();
   }
   void grow(std::size_t size);
-  std::string_view frame(std::size_t text_start, const Framing& framing);
+
+  // A framing's bytes are at most two: copied one by one, without a call.
+  static char* put_framing_bytes(char* at, std::string_view bytes) {
+    if (!bytes.empty()) at[0] = bytes[0];
+    if (bytes.size() > 1) at[1] = bytes[1];
+    return at + bytes.size();
+  }
+  // The text from `text_start` (counted from the buffer's start) to the
+  // record's end, with the framing's bytes put before and after it.
+  std::string_view frame(std::size_t text_start, const Framing& framing) {
+    char* const text = room_for(size_) - headroom + text_start;
+    const std::size_t text_size = headroom + size_ - text_start;
+    char* const first = text - framing.before.size();
+    put_framing_bytes(first, framing.before);
+    const char* const end = put_framing_bytes(text + text_size, framing.after);
+    return {first, static_cast<std::size_t>(end - first)};
+  }
 
   char* start_of_record() const { return storage_.get() + headroom; }
 
