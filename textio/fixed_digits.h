@@ -86,6 +86,16 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
     k = 149;
   }
   if (k <= 0 || k >= 128 || decimals < 0 || decimals > digit_tables::kMostDecimals) return std::nullopt;
+  // With at most 11 decimals the scaled significand stays below 2^24 *
+  // 10^11 < 2^61, and a shift below 64 keeps it all in one word.
+  if (k < 64 && decimals <= 11) {
+    const std::uint64_t scaled = std::uint64_t{significand} * power_of_ten(decimals);
+    std::uint64_t quotient = scaled >> k;
+    const std::uint64_t remainder = scaled & ((std::uint64_t{1} << k) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (k - 1);
+    if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    return quotient;
+  }
   using u128 = unsigned __int128;
   const u128 scaled = static_cast<u128>(significand) * power_of_ten(decimals);
   u128 quotient = scaled >> k;
