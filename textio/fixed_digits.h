@@ -68,15 +68,15 @@ inline char* put_digits_backward(char* end, std::uint64_t& value, int count) {
 }
 
 /// |x| * 10^decimals rounded to an integer, halfway cases to even, when
-/// integer arithmetic gives it: x finite with a fraction part (below 2^23),
-/// or zero, `decimals` at most 19, and the result below 2^64. Nothing
-/// otherwise (the caller converts in general).
+/// integer arithmetic gives it: x finite, `decimals` at most 19, and the
+/// result below 2^64. Nothing otherwise (the caller converts in general).
 inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t biased_exponent = (bits >> 23) & 0xFF;
   const std::uint32_t fraction = bits & 0x7FFFFF;
+  if (biased_exponent == 0xFF || decimals < 0 || decimals > digit_tables::kMostDecimals) return std::nullopt;
   // |x| = significand * 2^-k; a zero counts as 0 * 2^-1, a subnormal has k
-  // of 149 and is left to the general conversion.
+  // of 149.
   std::uint32_t significand = fraction;
   int k = 1;
   if (biased_exponent != 0) {
@@ -85,7 +85,17 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   } else if (fraction != 0) {
     k = 149;
   }
-  if (k <= 0 || k >= 128 || decimals < 0 || decimals > digit_tables::kMostDecimals) return std::nullopt;
+  using u128 = unsigned __int128;
+  if (k <= 0) {
+    // An integer of 2^23 or more, shifted left exactly; from 2^64 on (a
+    // shift beyond 40) it cannot fit.
+    if (-k > 40) return std::nullopt;
+    const u128 scaled = (static_cast<u128>(significand) * power_of_ten(decimals)) << -k;
+    if (scaled > UINT64_MAX) return std::nullopt;
+    return static_cast<std::uint64_t>(scaled);
+  }
+  // Below 2^-104 even 19 decimals give less than half a unit: zero.
+  if (k >= 128) return 0;
   // With at most 11 decimals the scaled significand stays below 2^24 *
   // 10^11 < 2^61, and a shift below 64 keeps it all in one word.
   if (k < 64 && decimals <= 11) {
@@ -96,7 +106,6 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
     if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
     return quotient;
   }
-  using u128 = unsigned __int128;
   const u128 scaled = static_cast<u128>(significand) * power_of_ten(decimals);
   u128 quotient = scaled >> k;
   const u128 remainder = scaled - (quotient << k);

@@ -163,6 +163,10 @@ bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t sca
     if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
     return;
   }
+  // With at most 19 decimals only a scaled value of 2^64 or more is left:
+  // 20 digits at least, and the point.
+  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20)
+    return overflow_fill(field, columns);
   edit_converted(field, columns, places, x);
 }
 

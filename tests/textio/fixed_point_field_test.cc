@@ -132,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(PowerOfTen, EditFixedPoint, testing::Values(
     FieldCase{exact_single(0.99999988079071044921875), 4, 3, "****"}));
 // clang-format on
 
+// Integers from 2^23 on are exact; a value scaled to 2^64 or more has at
+// least 20 digits and the point.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(LargeIntegers, EditFixedPoint, testing::Values(
+    FieldCase{exact_single(16777216.0), 14, 5, "16777216.00000"},           // 2^24
+    FieldCase{exact_single(8589934592.0), 14, 3, "8589934592.000"},         // 2^33
+    FieldCase{exact_single(8589934592.0), 13, 3, "*************"},
+    FieldCase{exact_single(-8589934592.0), 15, 3, "-8589934592.000"},
+    FieldCase{exact_single(9999999980506447872.0), 20, 0, "9999999980506447872."},  // below 2^64
+    FieldCase{exact_single(18446744073709551616.0), 20, 0, "********************"},  // 2^64
+    FieldCase{exact_single(18446744073709551616.0), 21, 0, "18446744073709551616."},
+    FieldCase{exact_single(-18446744073709551616.0), 23, 0, " -18446744073709551616."},
+    FieldCase{exact_single(1099511627776.0), 20, 8, "********************"},  // 2^40 * 10^8 beyond 2^64
+    FieldCase{exact_single(1099511627776.0), 22, 8, "1099511627776.00000000"}));
+// clang-format on
+
 // The largest single has 39 integer digits.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
