@@ -5,8 +5,9 @@
 // longest complete table (480 rows) also the bare writer, which makes only
 // the program's calls on the table file, and the same rows asked for on the
 // command line, in the table format and as CSV, each into a file by its
-// standard output. All take turns round after round, so that the machine's
-// noise falls on them alike; the medians and their ratios are printed.
+// standard output. All take turns round after round, in a new order each
+// round, so that the machine's noise falls on them alike; the medians and
+// their ratios are printed.
 //   whole_run_bench [rounds] [rows...]
 // times the tables of the given row counts (by default all of them).
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,9 +177,15 @@ int main(int argc, char** argv) {
   }
 
   // A first round that is not counted brings every program into the cache.
+  // Each round takes the contenders in a new order, so that none always
+  // follows the same one and inherits the state it leaves behind.
+  std::vector<std::size_t> order(contenders.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffling(20261220);
   for (int round = -1; round < rounds; ++round) {
-    for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
-      Contender& contender = contenders[(static_cast<std::size_t>(round + 1) + turn) % contenders.size()];
+    std::shuffle(order.begin(), order.end(), shuffling);
+    for (const std::size_t turn : order) {
+      Contender& contender = contenders[turn];
       std::filesystem::remove(contender.result);
       const double milliseconds = timed_run(contender);
       const std::string result = contents(contender.result);
