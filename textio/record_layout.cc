@@ -27,7 +27,6 @@ struct AlternativeIndex<T, std::variant<Kinds...>> {
 };
 template <typename T>
 constexpr std::size_t kind_of = AlternativeIndex<T, LayoutItem>::value;
-}  // namespace
 
 // The values of a statement, taken in order by its fields.
 class ValueCursor {
@@ -51,6 +50,7 @@ class ValueCursor {
   const LayoutValue* next_;
   const LayoutValue* end_;
 };
+}  // namespace
 
 bool LayoutRecords::next(RecordBuffer& record) {
   if (done_) return false;
