@@ -135,9 +135,9 @@ bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t sca
   return true;
 }
 
-// The value that integer arithmetic cannot scale (beyond 2^23 or with more
-// decimals than it takes): its digits are converted into the field and its
-// spare bytes, then moved right. A text longer than that cannot fit even
+// A value that integer arithmetic cannot scale (more than 19 decimals, or a
+// scaled value of 2^64 or more): its digits are converted into the field and
+// its spare bytes, then moved right. A text longer than that cannot fit even
 // without its "-0". Apart, so that the common path stays small.
 [[gnu::noinline]] void edit_converted(char* field, std::size_t columns, std::size_t places, float x) {
   RoundedDigits rounded;
@@ -165,8 +165,9 @@ bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t sca
   }
   // With at most 19 decimals only a scaled value of 2^64 or more is left:
   // 20 digits at least, and the point.
-  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20)
+  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20) {
     return overflow_fill(field, columns);
+  }
   edit_converted(field, columns, places, x);
 }
 
