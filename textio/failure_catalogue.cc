@@ -24,8 +24,8 @@ std::string_view severity_word(std::uint32_t code) {
 }
 
 // The report lines' words are the program's own, matched by scripts byte for
-// byte; 43's "file name specification" is the name the program was given for
-// the file, which the system refuses as too long.
+// byte, and stay as they are. Report 43 tells that the system refused the
+// name the program was given for the file, as too long.
 std::string_view catalogue_text(FailureNumber number) {
   switch (number) {
     case FailureNumber::access_denied: return "permission to access file denied, unit %d, file %s";
