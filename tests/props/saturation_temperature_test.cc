@@ -1,0 +1,168 @@
+#include "props/saturation_temperature.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "props/saturation_pressure.h"
+#include "tests/props/float_bits.h"
+
+namespace {
+
+using props::saturation_temperature;
+using props_test::same_single;
+
+float P_MPa_at(float T) {
+  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+  props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+  return P_MPa;
+}
+
+float next_up(float T) { return std::nextafter(T, 1e9f); }
+
+// The single nearest to p among the singles from `low` to `high`, compared
+// in double, the lower of two equally near: the rule, by brute force.
+float nearest_by_scan(double p, float low, float high) {
+  float nearest = low;
+  double nearest_distance = std::fabs(double(P_MPa_at(low)) - p);
+  for (float T = next_up(low); T <= high; T = next_up(T)) {
+    const double distance = std::fabs(double(P_MPa_at(T)) - p);
+    if (distance < nearest_distance) {
+      nearest = T;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
+// The search leans on this: two temperatures of the range farther apart
+// than the reach give strictly ordered pressures. Checked for every single
+// of the range, with a running maximum of the pressures that lie more than
+// the reach below the current temperature.
+TEST(SaturationFallBack, NoTemperatureFallsBackFartherThanTheReach) {
+  constexpr std::uint32_t first = std::bit_cast<std::uint32_t>(props::lowest_saturation_temperature);
+  constexpr std::uint32_t last = std::bit_cast<std::uint32_t>(props::highest_saturation_temperature);
+  // The pressures of the singles still within the reach of the current one.
+  constexpr std::size_t ring = 1u << 16;
+  std::vector<float> recent(ring);
+  float maximum_below = -1.0f;  // of every single more than the reach below
+  std::uint32_t behind = first;  // the next single to leave the reach
+  std::uint64_t violations = 0;
+  for (std::uint32_t b = first; b <= last; ++b) {
+    const float Tb = std::bit_cast<float>(b);
+    const float Pb = P_MPa_at(Tb);
+    recent[b % ring] = Pb;
+    while (double(std::bit_cast<float>(behind)) < double(Tb) - props::saturation_fall_back_reach) {
+      ASSERT_LT(b - behind, ring) << "the reach spans more singles than the ring holds";
+      maximum_below = std::max(maximum_below, recent[behind % ring]);
+      ++behind;
+    }
+    if (!(maximum_below < Pb)) {
+      if (++violations <= 5) ADD_FAILURE() << "a pressure below " << Tb << " °C reaches " << maximum_below;
+    }
+  }
+  EXPECT_EQ(violations, 0u);
+}
+
+TEST(SaturationFallBack, TheRangeEndsHoldTheLowestAndHighestPressures) {
+  // At 374.15 °C the single sum with T0 is Tc exactly: u is 0, ln β is 0,
+  // and the pressure is pc, 221.2 bar.
+  EXPECT_TRUE(same_single(props::highest_saturation_pressure(), float(221.2 * double(0.1f))));
+  EXPECT_TRUE(same_single(props::lowest_saturation_pressure(), P_MPa_at(0.01f)));
+  // Beyond the ends the routine goes on falling and rising.
+  EXPECT_LT(P_MPa_at(0.0f), props::lowest_saturation_pressure());
+  EXPECT_GT(P_MPa_at(next_up(374.15f)), props::highest_saturation_pressure());
+}
+
+// Stretches of singles; the pressures asked for are every value the
+// routine gives in the middle of the stretch, the midpoints between
+// neighbouring values (a tie: the lower temperature wins) and values just
+// beside them. The scan covers the stretch, which reaches well beyond the
+// search's window for each of these pressures.
+struct Stretch {
+  const char* name;
+  float middle;
+  double half_width;  // °C of the middle part whose values are asked for
+};
+void PrintTo(const Stretch& s, std::ostream* os) { *os << s.name; }
+
+class AgainstAScan : public testing::TestWithParam<Stretch> {};
+
+TEST_P(AgainstAScan, TheSearchFindsTheNearestSingleAndTheLowerOfTwo) {
+  const Stretch& s = GetParam();
+  const double margin = 3 * props::saturation_fall_back_reach;
+  const float low = std::max(props::lowest_saturation_temperature, float(s.middle - s.half_width - margin));
+  const float high = std::min(props::highest_saturation_temperature, float(s.middle + s.half_width + margin));
+  std::vector<double> values;
+  for (float T = std::max(low, float(s.middle - s.half_width)); T <= float(s.middle + s.half_width); T = next_up(T)) {
+    values.push_back(P_MPa_at(T));
+    if (T == props::highest_saturation_temperature) break;
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  ASSERT_GE(values.size(), 2u);
+  std::vector<double> pressures;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    pressures.push_back(values[k]);
+    if (k + 1 < values.size()) pressures.push_back((values[k] + values[k + 1]) / 2);  // exact in double
+    pressures.push_back(std::nextafter(values[k], 0.0));
+    pressures.push_back(std::nextafter(values[k], 1e9));
+  }
+  // Sparse over the values, so that a stretch of thousands costs seconds.
+  const std::size_t stride = std::max<std::size_t>(1, pressures.size() / 400);
+  int checked = 0;
+  for (std::size_t k = 0; k < pressures.size(); k += stride) {
+    const double p = pressures[k];
+    SCOPED_TRACE(testing::Message() << "p = " << std::hexfloat << p);
+    ASSERT_TRUE(same_single(saturation_temperature(p), nearest_by_scan(p, low, high)));
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// Near 0.01 °C some 3,000 neighbouring singles give one value; below 4 °C
+// the routine falls back by up to two units in the last place.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, AgainstAScan,
+    testing::Values(Stretch{"at_the_triple_point", 0.01f, 1.5e-5},
+                    Stretch{"a_plateau_above_it", 0.0102f, 8e-6},
+                    Stretch{"at_2_C", 2.0f, 1e-4},
+                    Stretch{"at_3_9_C", 3.9f, 1e-4},
+                    Stretch{"at_50_C", 50.0f, 2e-4},
+                    Stretch{"at_100_C", 100.0f, 4e-4},
+                    Stretch{"at_350_C", 350.0f, 1e-3},
+                    Stretch{"at_the_critical_point", 374.15f, 1e-3}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A pressure written with six decimals whose nearest single is what the
+// routine gives at a whole temperature finds that temperature exactly.
+TEST(SaturationTemperature, OfTheSixDecimalsOfAWholeDegreesPressureIsThatDegree) {
+  for (const float T : {300.0f, 350.0f, 360.0f, 370.0f}) {
+    const float P = P_MPa_at(T);
+    char six_decimals[32];
+    std::snprintf(six_decimals, sizeof six_decimals, "%.6f", double(P));
+    const double p = std::strtod(six_decimals, nullptr);
+    SCOPED_TRACE(six_decimals);
+    ASSERT_TRUE(same_single(float(p), P)) << "six decimals do not identify the single here";
+    EXPECT_TRUE(same_single(saturation_temperature(p), T));
+  }
+  // P_MPa at 350 °C, as the routine's edge cases give it.
+  EXPECT_TRUE(same_single(saturation_temperature(16.535126), 350.0f));
+}
+
+TEST(SaturationTemperature, OutsideTheRangeGivesItsEnds) {
+  EXPECT_TRUE(same_single(saturation_temperature(0.0), props::lowest_saturation_temperature));
+  EXPECT_TRUE(same_single(saturation_temperature(-1.0), props::lowest_saturation_temperature));
+  EXPECT_TRUE(same_single(saturation_temperature(100.0), props::highest_saturation_temperature));
+  EXPECT_TRUE(std::isnan(saturation_temperature(std::nan(""))));
+}
+
+}  // namespace
