@@ -1,15 +1,27 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "props/saturation_temperature.h"
+
 namespace app {
 namespace {
 
-constexpr std::int32_t lowest_temperature = -999;
-constexpr std::int32_t highest_temperature = 9999;
+// In thousandths of a degree.
+constexpr std::int64_t lowest_temperature = -999 * units_per_degree;
+constexpr std::int64_t highest_temperature = 9999 * units_per_degree;
+constexpr std::int64_t default_temperature_step = 10 * units_per_degree;
+constexpr std::int64_t smallest_temperature_step = 1;
+constexpr std::int64_t largest_temperature_step = 10999 * units_per_degree;
+// In millionths of a MPa.
+constexpr std::int64_t default_pressure_step = units_per_MPa;
+constexpr std::int64_t smallest_pressure_step = 1;
+constexpr std::int64_t largest_pressure_step = 22120000;
 
 CommandLine bad(std::string problem) {
   CommandLine line;
@@ -36,6 +48,9 @@ std::string quoted(std::string_view text) {
 constexpr OptionSpec options[] = {
     {Option::format, "--format", true, "write the table as table, csv, tsv or json"},
     {Option::exact, "--exact", false, "csv, tsv, json: the shortest digits of each single-precision value"},
+    {Option::step, "--step", true, "the step between rows: deg C (10 unless given), or MPa with --pressure (1)"},
+    {Option::pressure, "--pressure", false,
+     "FIRST, LAST and STEP are pressures in MPa: a row at each one's saturation"},
     {Option::help, "--help", false, "print the usage and exit"},
     {Option::version, "--version", false, "print the version and exit"},
 };
@@ -57,28 +72,91 @@ std::optional<DataFormat> format_named(std::string_view name) {
   return std::nullopt;
 }
 
-// A whole decimal integer with an optional sign, from -999 to 9999: what a
-// temperature answer of the dialog can be. Nothing else, not even a blank.
-std::optional<std::int32_t> temperature(std::string_view text) {
+// A number as the command line writes it: an optional sign, digits, and
+// at most `most_decimals` decimals behind a point. Nothing else, not even a
+// blank: no exponent, no hexadecimal, no decimal comma.
+struct Decimal {
+  std::int64_t units = 0;  ///< the value in units of 10^-most_decimals, exact
+  int decimals = 0;        ///< as written
+};
+
+std::optional<Decimal> decimal(std::string_view text, int most_decimals) {
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return std::nullopt;
-  std::int32_t magnitude = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > highest_temperature) return std::nullopt;  // also keeps leading zeros harmless
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && fraction.empty())) return std::nullopt;
+  if (fraction.size() > static_cast<std::size_t>(most_decimals)) return std::nullopt;
+  // Far beyond every range here, and far below the overflow of the units.
+  constexpr std::int64_t too_large = std::int64_t{1} << 50;
+  Decimal number{.units = 0, .decimals = static_cast<int>(fraction.size())};
+  const auto take = [&number](char digit) {
+    if (digit < '0' || digit > '9') return false;
+    number.units = number.units * 10 + (digit - '0');
+    return number.units <= too_large;  // also keeps leading zeros harmless
+  };
+  for (const char c : whole) {
+    if (!take(c)) return std::nullopt;
   }
-  const std::int32_t value = negative ? -magnitude : magnitude;
-  if (value < lowest_temperature) return std::nullopt;
-  return value;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(most_decimals); ++k) {
+    if (!take(k < fraction.size() ? fraction[k] : '0')) return std::nullopt;
+  }
+  if (negative) number.units = -number.units;
+  return number;
+}
+
+// The values that stand for a number in a range: `units` of 10^-decimals.
+struct Range {
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+
+std::optional<Decimal> decimal_in(std::string_view text, int most_decimals, Range range) {
+  const std::optional<Decimal> number = decimal(text, most_decimals);
+  if (!number || number->units < range.lowest || number->units > range.highest) return std::nullopt;
+  return number;
+}
+
+// The pressures, in millionths, whose doubles lie within what the
+// saturation pressure gives from 0.01 to 374.15 °C.
+Range pressure_range() {
+  const double lowest = props::lowest_saturation_pressure();
+  const double highest = props::highest_saturation_pressure();
+  const auto in_MPa = [](std::int64_t millionths) { return double(millionths) / double(units_per_MPa); };
+  auto low = static_cast<std::int64_t>(std::ceil(lowest * double(units_per_MPa)));
+  while (in_MPa(low) < lowest) ++low;
+  while (in_MPa(low - 1) >= lowest) --low;
+  auto high = static_cast<std::int64_t>(std::floor(highest * double(units_per_MPa)));
+  while (in_MPa(high) > highest) --high;
+  while (in_MPa(high + 1) <= highest) ++high;
+  return {low, high};
+}
+
+// A pressure in millionths with no more decimals than it needs.
+std::string shortest_pressure(std::int64_t millionths) {
+  int decimals = 6;
+  for (std::int64_t rest = millionths; decimals > 0 && rest % 10 == 0; rest /= 10) --decimals;
+  return pressure_text(millionths, decimals);
 }
 
 std::string invalid_temperature(std::string_view operand) {
-  return "invalid temperature " + quoted(operand) + " (a whole number from -999 to 9999)";
+  return "invalid temperature " + quoted(operand) + " (a number from -999 to 9999 with at most 3 decimals)";
+}
+
+std::string invalid_pressure(std::string_view operand, Range range) {
+  return "invalid pressure " + quoted(operand) + " (a number from " + shortest_pressure(range.lowest) + " to " +
+         shortest_pressure(range.highest) +
+         " MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)";
+}
+
+std::string invalid_step(std::string_view value, TableBasis basis) {
+  return "invalid step " + quoted(value) +
+         (basis == TableBasis::pressure ? " (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"
+                                        : " (a number from 0.001 to 10999 with at most 3 decimals)");
 }
 
 bool looks_like_a_number(std::string_view argument) {
@@ -95,6 +173,7 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
   if (argc <= 1) return answer(CommandLine::Kind::dialog);
 
   TableRequest request;
+  std::optional<std::string_view> step;
   std::vector<std::string_view> operands;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -120,6 +199,8 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
         case Option::help: return answer(CommandLine::Kind::usage);
         case Option::version: return answer(CommandLine::Kind::version);
         case Option::exact: request.exact = true; break;
+        case Option::step: step = value; break;
+        case Option::pressure: request.rows.basis = TableBasis::pressure; break;
         case Option::format: {
           const std::optional<DataFormat> format = format_named(value);
           if (!format) return bad("invalid format " + quoted(value) + " (choose table, csv, tsv or json)");
@@ -136,21 +217,40 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
     return bad("option '--exact' needs --format=csv, tsv or json");
   }
   if (operands.size() < 2) {
-    return bad(operands.empty() ? "missing FIRST and LAST temperatures"
-                                : "missing LAST temperature after " + quoted(operands[0]));
+    const std::string_view kind = request.rows.basis == TableBasis::pressure ? "pressure" : "temperature";
+    return bad(operands.empty() ? "missing FIRST and LAST " + std::string(kind) + "s"
+                                : "missing LAST " + std::string(kind) + " after " + quoted(operands[0]));
   }
   if (operands.size() > 2) return bad("extra operand " + quoted(operands[2]));
-  const std::optional<std::int32_t> T1 = temperature(operands[0]);
-  const std::optional<std::int32_t> T2 = temperature(operands[1]);
-  if (!T1) return bad(invalid_temperature(operands[0]));
-  if (!T2) return bad(invalid_temperature(operands[1]));
-  if (*T2 <= 0) return bad("the LAST temperature must be above 0, not " + quoted(operands[1]));
+  RowSequence& rows = request.rows;
+  const bool by_pressure = rows.basis == TableBasis::pressure;
+  const int most_decimals = by_pressure ? 6 : 3;
+  const Range values = by_pressure ? pressure_range() : Range{lowest_temperature, highest_temperature};
+  const std::optional<Decimal> first = decimal_in(operands[0], most_decimals, values);
+  const std::optional<Decimal> last = decimal_in(operands[1], most_decimals, values);
+  for (const auto& [number, operand] : {std::pair{first, operands[0]}, std::pair{last, operands[1]}}) {
+    if (!number) return bad(by_pressure ? invalid_pressure(operand, values) : invalid_temperature(operand));
+  }
+  if (!by_pressure && last->units <= 0) {
+    return bad("the LAST temperature must be above 0, not " + quoted(operands[1]));
+  }
+  rows.first = first->units;
+  rows.last = last->units;
+  rows.step = by_pressure ? default_pressure_step : default_temperature_step;
+  int step_decimals = 0;
+  if (step) {
+    const Range steps = by_pressure ? Range{smallest_pressure_step, largest_pressure_step}
+                                    : Range{smallest_temperature_step, largest_temperature_step};
+    const std::optional<Decimal> number = decimal_in(*step, most_decimals, steps);
+    if (!number) return bad(invalid_step(*step, rows.basis));
+    rows.step = number->units;
+    step_decimals = number->decimals;
+  }
+  rows.decimals = std::max(first->decimals, step_decimals);
 
   CommandLine line;
   line.kind = CommandLine::Kind::table;
   line.table = request;
-  line.table.T1 = *T1;
-  line.table.T2 = *T2;
   return line;
 }
 

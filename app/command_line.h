@@ -1,12 +1,14 @@
 // What a command line asks of the program: the dialog (no arguments), the
-// help, the version, or a table of FIRST to LAST in one of the data
-// formats, written without the dialog.
+// help, the version, or a table of FIRST to LAST by STEP, by temperature or
+// by pressure, in one of the data formats, written without the dialog.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "app/table_rows.h"
 
 namespace app {
 
@@ -19,7 +21,7 @@ enum class DataFormat {
 };
 
 /// The options of the command line.
-enum class Option { help, version, format, exact };
+enum class Option { help, version, format, exact, step, pressure };
 
 /// One option as --help, the manual page and the shell completion list it.
 struct OptionSpec {
@@ -41,8 +43,11 @@ struct TableRequest {
   /// Each value as the shortest decimal that reads back as the same single
   /// instead of the table's digits (not with `table`).
   bool exact = false;
-  std::int32_t T1 = 0;  ///< first temperature, -999 to 9999
-  std::int32_t T2 = 0;  ///< last temperature, 1 to 9999
+  /// FIRST, LAST and STEP: by temperature FIRST and LAST from -999 to 9999
+  /// °C, LAST above 0, STEP from 0.001 to 10999 (10 unless given); by
+  /// pressure within the saturation line's pressures, STEP from 0.000001
+  /// to 22.12 MPa (1 unless given).
+  RowSequence rows;
 };
 
 struct CommandLine {
@@ -54,10 +59,13 @@ struct CommandLine {
 
 /// Reads the command line: no arguments is the dialog; "--help" and
 /// "--version" answer at once when they are met; otherwise the options
-/// "--format=FORMAT" (or "--format FORMAT") and "--exact", in any order
-/// until "--", and the two operands FIRST and LAST. An argument that starts
-/// with "-" and a digit is a temperature, not an option. Everything else is
-/// `bad`, with the first problem found.
+/// "--format=FORMAT" (or "--format FORMAT"), "--exact", "--step=STEP" (or
+/// "--step STEP") and "--pressure", in any order until "--", and the two
+/// operands FIRST and LAST. FIRST, LAST and STEP are decimal numbers with
+/// an optional sign and at most 3 decimals (by pressure 6): no exponent, no
+/// blank, a point and never a comma. An argument that starts with "-" and
+/// a digit is a number, not an option. Everything else is `bad`, with the
+/// first problem found.
 CommandLine parse_command_line(int argc, const char* const argv[]);
 
 }  // namespace app

@@ -13,50 +13,71 @@ char separator(DataFormat format) { return format == DataFormat::tsv ? '\t' : ',
 
 // The shortest decimal that reads back as the same single; the exponent
 // form where it is shorter ("1e-40"), which every reader of numbers takes.
-std::string shortest_digits(float x) {
+void append_shortest_digits(std::string& text, float x) {
   char digits[32];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, x);
-  return std::string(digits, error == std::errc{} ? end : digits);
+  text.append(digits, error == std::errc{} ? end : digits);
 }
 
-std::string value_text(DataFormat format, float x, int decimals, bool exact) {
+void append_value(std::string& text, DataFormat format, float x, int decimals, bool exact) {
   if (!std::isfinite(x)) {
-    if (format == DataFormat::json) return "null";
-    return textio::edit_decimal(x, decimals);  // NaN, Infinity, -Infinity
+    text += format == DataFormat::json ? "null" : textio::edit_decimal(x, decimals);  // NaN, Infinity, -Infinity
+  } else if (exact) {
+    append_shortest_digits(text, x);
+  } else {
+    text += textio::edit_decimal(x, decimals);
   }
-  return exact ? shortest_digits(x) : textio::edit_decimal(x, decimals);
+}
+
+// The key and what parts it from the value before: `"key": ` in JSON, the
+// separator in CSV and TSV (none before the first).
+void append_key(std::string& text, DataFormat format, std::string_view key, bool first_key) {
+  if (format == DataFormat::json) {
+    if (!first_key) text += ", ";
+    text += '"';
+    text += key;
+    text += "\": ";
+  } else if (!first_key) {
+    text += separator(format);
+  }
 }
 
 }  // namespace
 
-std::string document_start(DataFormat format) {
-  if (format == DataFormat::json) return "[";
+DataColumns data_columns(const TableRequest& request) {
+  return {.format = request.format,
+          .exact = request.exact,
+          .basis = request.rows.basis,
+          .pressure_decimals = request.rows.decimals};
+}
+
+std::string document_start(const DataColumns& columns) {
+  if (columns.format == DataFormat::json) return "[";
   std::string header;
+  if (columns.basis == TableBasis::pressure) header = p_set_key;
   for (const RowColumn& column : row_columns) {
-    if (!header.empty()) header += separator(format);
+    if (!header.empty()) header += separator(columns.format);
     header += column.key;
   }
   header += '\n';
   return header;
 }
 
-std::string row_text(DataFormat format, const TableRow& row, bool exact, bool first_row) {
-  std::string text;
-  if (format == DataFormat::json) text = first_row ? "\n{" : ",\n{";
+void append_row_text(std::string& text, const DataColumns& columns, const TableRow& row, bool first_row) {
+  const DataFormat format = columns.format;
+  if (format == DataFormat::json) text += first_row ? "\n{" : ",\n{";
+  bool first_key = true;
+  if (columns.basis == TableBasis::pressure) {
+    append_key(text, format, p_set_key, first_key);
+    text += pressure_text(row.p_set, columns.pressure_decimals);
+    first_key = false;
+  }
   for (const RowColumn& column : row_columns) {
-    const std::string value = value_text(format, row.*column.value, column.field.decimals, exact);
-    if (format == DataFormat::json) {
-      if (&column != &row_columns.front()) text += ", ";
-      text += '"';
-      text += column.key;
-      text += "\": ";
-    } else if (&column != &row_columns.front()) {
-      text += separator(format);
-    }
-    text += value;
+    append_key(text, format, column.key, first_key);
+    append_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+    first_key = false;
   }
   text += format == DataFormat::json ? "}" : "\n";
-  return text;
 }
 
 std::string document_end(DataFormat format) { return format == DataFormat::json ? "\n]\n" : ""; }

@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
   app::RunValues run;
   app::run_dialog(run);
   // Ends the run with the stop once the last row is written.
-  app::write_table(run);
+  app::write_table(app::whole_degrees(run.T1, run.T2));
 }

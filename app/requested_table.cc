@@ -2,7 +2,6 @@
 
 #include "app/data_formats.h"
 #include "app/math_failure_ending.h"
-#include "app/run_values.h"
 #include "app/table_rows.h"
 #include "app/table_writer.h"
 #include "textio/output_statements.h"
@@ -20,10 +19,14 @@ void close_json_array() { textio::write_record(textio::result_unit(), document_e
   // Every piece of the document is one record, written as it is.
   textio::connect_unit(unit, "CON", /*stream=*/true);
   if (request.format == DataFormat::json) finish_output_before_math_failure(close_json_array);
-  textio::write_record(unit, document_start(request.format));
-  TableRows rows(request.T1, request.T2);
-  for (std::int32_t k = 0, count = rows.count(); k < count; ++k) {
-    textio::write_record(unit, row_text(request.format, rows.next(), request.exact, k == 0));
+  const DataColumns columns = data_columns(request);
+  textio::write_record(unit, document_start(columns));
+  TableRows rows(request.rows);
+  std::string text;  // one row's, its room kept from row to row
+  for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
+    text.clear();
+    append_row_text(text, columns, rows.next(), k == 0);
+    textio::write_record(unit, text);
   }
   if (const std::string end = document_end(request.format); !end.empty()) textio::write_record(unit, end);
   textio::stop_run();
@@ -37,10 +40,7 @@ void write_requested_table(const TableRequest& request) {
   // The records of the table file, framed as they would be there, on the
   // console: without the dialog, its line state starts as a new file's.
   textio::connect_unit(textio::result_unit(), "CON");
-  RunValues run;
-  run.T1 = request.T1;
-  run.T2 = request.T2;
-  write_table(run);
+  write_table(request.rows);
 }
 
 }  // namespace app

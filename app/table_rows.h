@@ -1,10 +1,12 @@
-// The rows of the table: one per 10 °C from T1 up to T2, each computed by
-// the three property routines in their fixed order. The table writer and
-// the data formats of the command line take the same rows from here.
+// The rows of the table: from FIRST to LAST by STEP, by temperature or by
+// pressure, each computed by the three property routines in their fixed
+// order. The table writer and the data formats of the command line take
+// the same rows from here.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "props/saturated_liquid_volume.h"
@@ -12,18 +14,45 @@
 
 namespace app {
 
-/// Number of rows from T1 to T2 in steps of 10 °C: (T2 - T1) / 10 + 1, the
-/// division truncating toward zero; 0 or less means no row.
-std::int32_t row_count(std::int32_t T1, std::int32_t T2);
+/// What a table's FIRST, LAST and STEP are.
+enum class TableBasis {
+  temperature,  ///< °C, exact in thousandths
+  pressure,     ///< MPa absolute, exact in millionths
+};
 
-/// The six printed values of one row.
+/// Units of a table's FIRST, LAST and STEP per °C or per MPa.
+inline constexpr std::int64_t units_per_degree = 1000;
+inline constexpr std::int64_t units_per_MPa = 1000000;
+std::int64_t units_per_whole(TableBasis basis);
+
+/// The rows a table asks for: the row temperatures (or pressures) are
+/// first, first + step, …, in exact units of its basis.
+struct RowSequence {
+  TableBasis basis = TableBasis::temperature;
+  std::int64_t first = 0;  ///< thousandths of °C, or millionths of MPa
+  std::int64_t last = 0;
+  std::int64_t step = 10 * units_per_degree;
+  /// Decimals of the pressures as written: the most of FIRST's and STEP's.
+  int decimals = 0;
+};
+
+/// The dialog's table: T1 to T2 by 10 °C.
+RowSequence whole_degrees(std::int32_t T1, std::int32_t T2);
+
+/// Number of rows: (last - first) / step + 1, the division truncating
+/// toward zero; 0 or less means no row.
+std::int64_t row_count(const RowSequence& rows);
+
+/// The six printed values of one row, and for a table by pressure the
+/// pressure asked for.
 struct TableRow {
-  float T = 0.0f;        ///< °C
-  float P_MPa = 0.0f;    ///< saturation pressure, MPa absolute
-  float P_kgf = 0.0f;    ///< saturation pressure, kgf/m² absolute
-  float v1 = 0.0f;       ///< saturated liquid, m³/kg
-  float v2 = 0.0f;       ///< saturated steam, m³/kg
-  float density = 0.0f;  ///< 1/v2, kg/m³
+  float T = 0.0f;          ///< °C
+  float P_MPa = 0.0f;      ///< saturation pressure, MPa absolute
+  float P_kgf = 0.0f;      ///< saturation pressure, kgf/m² absolute
+  float v1 = 0.0f;         ///< saturated liquid, m³/kg
+  float v2 = 0.0f;         ///< saturated steam, m³/kg
+  float density = 0.0f;    ///< 1/v2, kg/m³
+  std::int64_t p_set = 0;  ///< by pressure: millionths of MPa asked for
 };
 
 /// One column of a row: its value, its field in the table (whose decimals
@@ -44,22 +73,31 @@ inline constexpr std::array<RowColumn, 6> row_columns = {{
     {&TableRow::density, {10, 6}, "rho2_kg_m3"},
 }};
 
-/// The rows for T1 and T2, computed strictly in order: the liquid volume
+/// The key of the pressure asked for, in front of the six in a table by
+/// pressure.
+inline constexpr std::string_view p_set_key = "p_set_MPa";
+
+/// A pressure of `millionths` MPa with `decimals` decimals, as the command
+/// line had it ("1.5", "0.000612", "5"). The value must have no more
+/// decimals than that.
+std::string pressure_text(std::int64_t millionths, int decimals);
+
+/// The rows of a sequence, computed strictly in order: the liquid volume
 /// keeps a value from one row to the next, so a row depends on those before
 /// it. A failing math function ends the run inside `next`.
 class TableRows {
  public:
-  TableRows(std::int32_t T1, std::int32_t T2) : T1_(T1), count_(row_count(T1, T2)) {}
+  explicit TableRows(const RowSequence& sequence) : sequence_(sequence), count_(row_count(sequence)) {}
 
   /// Rows of the table; 0 when row_count is 0 or less.
-  std::int32_t count() const { return count_ > 0 ? count_ : 0; }
+  std::int64_t count() const { return count_ > 0 ? count_ : 0; }
   /// Computes row k, the next one, and advances; call it count() times.
   TableRow next();
 
  private:
-  std::int32_t T1_;
-  std::int32_t count_;
-  std::int32_t k_ = 0;
+  RowSequence sequence_;
+  std::int64_t count_;
+  std::int64_t k_ = 0;
   // Holds Z from one row's liquid volume to the next.
   props::LiquidVolumeState liquid_state_;
 };

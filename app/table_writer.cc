@@ -1,6 +1,8 @@
 #include "app/table_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "app/table_rows.h"
@@ -21,25 +23,35 @@ using textio::RecordBreak;
 constexpr int rows_per_group = 5;
 constexpr int rows_per_page = 25;
 
-// The column header: an 80-byte record that leaves one empty line before it,
-// then the blank line that the final record break leaves. The texts are
-// constant-initialised, so reading them here is safe.
-const std::array<LayoutItem, 14> header_layout = {
-    Literal{"0"},
-    ColumnSkip{1},
-    Literal{texts::temperature_label},
-    ColumnSkip{8},
-    Literal{texts::pressure_mpa_label},
-    ColumnSkip{7},
-    Literal{texts::pressure_kgf_label},
-    ColumnSkip{6},
-    Literal{texts::liquid_volume_label},
-    ColumnSkip{2},
-    Literal{texts::vapour_volume_label},
-    ColumnSkip{1},
-    Literal{texts::density_label},
-    RecordBreak{},
+// The layout of `front` followed by that of `back`.
+template <std::size_t front_size, std::size_t back_size>
+std::array<LayoutItem, front_size + back_size> joined(const std::array<LayoutItem, front_size>& front,
+                                                      const std::array<LayoutItem, back_size>& back) {
+  std::array<LayoutItem, front_size + back_size> items;
+  std::copy(front.begin(), front.end(), items.begin());
+  std::copy(back.begin(), back.end(), items.begin() + front_size);
+  return items;
+}
+
+// The column labels from the temperature's on, and the record break that
+// leaves the header's blank line. The texts are constant-initialised, so
+// reading them here is safe.
+const std::array<LayoutItem, 12> header_columns = {
+    Literal{texts::temperature_label},   ColumnSkip{8}, Literal{texts::pressure_mpa_label},  ColumnSkip{7},
+    Literal{texts::pressure_kgf_label},  ColumnSkip{6}, Literal{texts::liquid_volume_label}, ColumnSkip{2},
+    Literal{texts::vapour_volume_label}, ColumnSkip{1}, Literal{texts::density_label},       RecordBreak{},
 };
+
+// The column header: an 80-byte record that leaves one empty line before
+// it, then the blank line.
+const std::array<LayoutItem, 14> header_layout = joined<2, 12>({Literal{"0"}, ColumnSkip{1}}, header_columns);
+
+// By pressure, the pressure asked for comes first, right-justified in
+// columns 2 to 11; the columns of the header and the row above follow 11
+// columns further right, so that a row is 89 bytes and the header 91.
+constexpr std::size_t set_pressure_columns = 11;
+const std::array<LayoutItem, 15> pressure_header_layout =
+    joined<3, 12>({Literal{"0"}, Literal{texts::set_pressure_label}, ColumnSkip{2}}, header_columns);
 
 // One row of 78 bytes: T, P_MPa, P_kgf, v1, v2 and density, two blanks
 // between the fields. The first column of the temperature field is always a
@@ -54,6 +66,15 @@ constexpr std::array<LayoutItem, row_items> row_layout = make_row_layout(std::ma
 // The same, resolved once into where each field starts.
 constexpr textio::FieldRowLayout row_fields(row_layout);
 
+// By pressure: the pressure asked for as a text of 11 bytes, then the
+// row's fields as above.
+template <std::size_t... item>
+constexpr std::array<LayoutItem, row_items + 1> make_pressure_row_layout(std::index_sequence<item...>) {
+  return {LayoutItem{textio::TextField{}}, row_layout[item]...};
+}
+constexpr std::array<LayoutItem, row_items + 1> pressure_row_layout =
+    make_pressure_row_layout(std::make_index_sequence<row_items>());
+
 // The control character alone: a new page.
 constexpr std::array<LayoutItem, 1> page_eject_layout = {Literal{"1"}};
 
@@ -62,21 +83,46 @@ void write_titles(textio::Unit& unit) {
   textio::write_list_form(unit, texts::attribution_line);
 }
 
+// The pressure asked for, right-justified in its columns behind the
+// control character's blank.
+std::string set_pressure_column(const TableRow& row, int decimals) {
+  const std::string text = pressure_text(row.p_set, decimals);
+  return std::string(set_pressure_columns > text.size() ? set_pressure_columns - text.size() : 1, ' ') + text;
+}
+
+std::array<float, row_columns.size()> row_values(const TableRow& row) {
+  std::array<float, row_columns.size()> values;
+  for (std::size_t column = 0; column < row_columns.size(); ++column) values[column] = row.*row_columns[column].value;
+  return values;
+}
+
 }  // namespace
 
-void write_table(const RunValues& run) {
+void write_table(const RowSequence& sequence) {
   textio::Unit& unit = textio::result_unit();
   write_titles(unit);
-  textio::write_with_layout(unit, header_layout);
+  if (sequence.basis == TableBasis::temperature) {
+    textio::write_with_layout(unit, header_layout);
+  } else {
+    textio::write_with_layout(unit, pressure_header_layout);
+  }
 
   int group_count = 0;
   int page_count = 0;
-  TableRows rows(run.T1, run.T2);
-  for (std::int32_t k = 0, count = rows.count(); k < count; ++k) {
+  TableRows rows(sequence);
+  for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
+    // Each row's statement is made here, so that a refused row's traceback
+    // runs from the statement to the table writer.
     const TableRow row = rows.next();
-    std::array<float, row_columns.size()> values;
-    for (std::size_t column = 0; column < row_columns.size(); ++column) values[column] = row.*row_columns[column].value;
-    textio::write_with_layout(unit, row_fields, values);
+    if (sequence.basis == TableBasis::temperature) {
+      textio::write_with_layout(unit, row_fields, row_values(row));
+    } else {
+      const std::string set_pressure = set_pressure_column(row, sequence.decimals);
+      std::array<textio::LayoutValue, row_columns.size() + 1> values;
+      values[0] = std::string_view(set_pressure);
+      std::ranges::copy(row_values(row), values.begin() + 1);
+      textio::write_with_layout(unit, pressure_row_layout, values);
+    }
 
     if (++group_count == rows_per_group) {
       textio::write_blank_line(unit);

@@ -86,5 +86,6 @@ constinit const std::string_view pressure_kgf_label = "(KG/m2 A)"sv;
 constinit const std::string_view liquid_volume_label = "v1(m3/Kg)"sv;
 constinit const std::string_view vapour_volume_label = "v2(m3/Kg)"sv;
 constinit const std::string_view density_label = "(1/v2)(KG/m3)"sv;
+constinit const std::string_view set_pressure_label = "p_set(MPa)"sv;
 
 }  // namespace app::texts

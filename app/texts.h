@@ -67,5 +67,8 @@ extern const std::string_view liquid_volume_label;
 extern const std::string_view vapour_volume_label;
 /// "(1/v2)(KG/m3)", 13 bytes.
 extern const std::string_view density_label;
+/// "p_set(MPa)", 10 bytes: the pressure asked for, first in a table by
+/// pressure.
+extern const std::string_view set_pressure_label;
 
 }  // namespace app::texts

@@ -25,7 +25,6 @@ double pressure_at(Index index) {
   return static_cast<double>(P_MPa);
 }
 
-
 }  // namespace
 
 float lowest_saturation_pressure() { return static_cast<float>(pressure_at(first)); }

@@ -131,15 +131,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_temperature", {"--format=csv"}, "missing FIRST and LAST temperatures"},
         BadCase{"one_temperature", {"100"}, "missing LAST temperature after '100'"},
         BadCase{"three_temperatures", {"0", "100", "7"}, "extra operand '7'"},
-        BadCase{"five_digits", {"12345", "100"}, "invalid temperature '12345' (a whole number from -999 to 9999)"},
-        BadCase{"above_9999", {"0", "10000"}, "invalid temperature '10000' (a whole number from -999 to 9999)"},
-        BadCase{"below_minus_999", {"-1000", "100"}, "invalid temperature '-1000' (a whole number from -999 to 9999)"},
-        BadCase{"exponent", {"1e3", "2000"}, "invalid temperature '1e3' (a whole number from -999 to 9999)"},
-        BadCase{"hexadecimal", {"0x10", "100"}, "invalid temperature '0x10' (a whole number from -999 to 9999)"},
-        BadCase{"decimal_point", {"10.5", "100"}, "invalid temperature '10.5' (a whole number from -999 to 9999)"},
-        BadCase{"empty", {"", "100"}, "invalid temperature '' (a whole number from -999 to 9999)"},
-        BadCase{"leading_blank", {" 7", "100"}, "invalid temperature ' 7' (a whole number from -999 to 9999)"},
-        BadCase{"sign_alone", {"0", "-"}, "invalid temperature '-' (a whole number from -999 to 9999)"},
+        BadCase{"five_digits", {"12345", "100"}, "invalid temperature '12345' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"above_9999", {"0", "10000"}, "invalid temperature '10000' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"below_minus_999", {"-1000", "100"}, "invalid temperature '-1000' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"exponent", {"1e3", "2000"}, "invalid temperature '1e3' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"hexadecimal", {"0x10", "100"}, "invalid temperature '0x10' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"four_decimals", {"10.0005", "100"}, "invalid temperature '10.0005' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"decimal_comma", {"1,5", "100"}, "invalid temperature '1,5' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"point_without_decimals", {"0", "5."}, "invalid temperature '5.' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"point_without_digits", {".5", "5"}, "invalid temperature '.5' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"just_above_9999", {"0", "9999.001"}, "invalid temperature '9999.001' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"blank_after_the_point", {"0", "5. 5"}, "invalid temperature '5. 5' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"step_of_four_decimals", {"--step=0.0005", "0", "1"}, "invalid step '0.0005' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_zero", {"--step=0", "0", "1"}, "invalid step '0' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_negative", {"--step", "-1", "0", "1"}, "invalid step '-1' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_too_large", {"--step=11000", "0", "1"}, "invalid step '11000' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_exponent", {"--step=1e1", "0", "1"}, "invalid step '1e1' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_empty", {"--step=", "0", "1"}, "invalid step '' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"step_without_value", {"0", "1", "--step"}, "option '--step' requires an argument"},
+        BadCase{"pressure_with_a_value", {"--pressure=1", "0", "1"}, "option '--pressure' doesn't allow an argument"},
+        BadCase{"pressure_missing", {"--pressure"}, "missing FIRST and LAST pressures"},
+        BadCase{"pressure_one", {"--pressure", "1"}, "missing LAST pressure after '1'"},
+        BadCase{"pressure_above_the_line", {"--pressure", "1", "22.120001"}, "invalid pressure '22.120001' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_below_the_line", {"--pressure", "0.000611", "1"}, "invalid pressure '0.000611' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_far_above", {"--pressure", "1", "30"}, "invalid pressure '30' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_seven_decimals", {"--pressure", "1.0000001", "2"}, "invalid pressure '1.0000001' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_exponent", {"--pressure", "1e-3", "2"}, "invalid pressure '1e-3' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_negative", {"--pressure", "--", "-1", "2"}, "invalid pressure '-1' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
+        BadCase{"pressure_step_zero", {"--pressure", "--step=0", "1", "2"}, "invalid step '0' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
+        BadCase{"pressure_step_too_large", {"--pressure", "--step=22.120001", "1", "2"}, "invalid step '22.120001' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
+        BadCase{"pressure_step_seven_decimals", {"--step=0.0000001", "--pressure", "1", "2"}, "invalid step '0.0000001' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
+        BadCase{"empty", {"", "100"}, "invalid temperature '' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"leading_blank", {" 7", "100"}, "invalid temperature ' 7' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"sign_alone", {"0", "-"}, "invalid temperature '-' (a number from -999 to 9999 with at most 3 decimals)"},
         BadCase{"last_zero", {"0", "0"}, "the LAST temperature must be above 0, not '0'"},
         BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -215,7 +239,7 @@ std::vector<Row> data_rows(const std::string& format, const std::string& output)
 // Reads a JSON document with a reader of its own, where python3 is at hand.
 void expect_a_json_reader_takes(const std::string& document) {
   ChildOptions options;
-  options.input = document;
+  options.input.emplace(document);
   const testing_support::ChildResult reader =
       testing_support::run_child("/usr/bin/env", {"python3", "-m", "json.tool"}, options);
   // env ends with 127 when it finds no python3.

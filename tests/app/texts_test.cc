@@ -92,6 +92,7 @@ const TextCase text_cases[] = {
     {"liquid_volume_label", texts::liquid_volume_label, "v1(m3/Kg)", 9},
     {"vapour_volume_label", texts::vapour_volume_label, "v2(m3/Kg)", 9},
     {"density_label", texts::density_label, "(1/v2)(KG/m3)", 13},
+    {"set_pressure_label", texts::set_pressure_label, "p_set(MPa)", 10},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};

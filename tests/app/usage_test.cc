@@ -81,7 +81,9 @@ TEST(Help, TellsTheQuestionsTheDestinationsAScriptAndTheStatusesAndEndsWith0) {
   EXPECT_NE(out.find(texts::ready_message), std::string::npos);
   // clang-format off
   const char* const help_words[] = {"VAPTABV30.DOC", "/dev/lp0", "$PRINTER", "console", "| vaptab > /dev/null",
-      "Exit status", "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] FIRST LAST", "--format=csv",
+      "Exit status", "24", "38", "64", "man vaptab", "[--format=FORMAT] [--exact] [--step=STEP] FIRST LAST",
+      "[--step=STEP] --pressure FIRST LAST", "vaptab --step=1 --format=csv 0 100", "vaptab --pressure --step=0.5 0.5 5",
+      "--format=csv",
       "--format=tsv", "--format=json", "--format=table", "--exact", "-999 to 9999", "vaptab -50 100", "125", "141"};
   // clang-format on
   for (const char* words : help_words) {

@@ -51,7 +51,7 @@ TEST(SaturationFallBack, NoTemperatureFallsBackFartherThanTheReach) {
   // The pressures of the singles still within the reach of the current one.
   constexpr std::size_t ring = 1u << 16;
   std::vector<float> recent(ring);
-  float maximum_below = -1.0f;  // of every single more than the reach below
+  float maximum_below = -1.0f;   // of every single more than the reach below
   std::uint32_t behind = first;  // the next single to leave the reach
   std::uint64_t violations = 0;
   for (std::uint32_t b = first; b <= last; ++b) {
