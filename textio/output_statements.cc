@@ -27,8 +27,12 @@ void install_unit_failure_ending(UnitFailureEnding ending) { installed_ending = 
   std::abort();  // no ending installed, or one that returned
 }
 
+void connect_unit(Unit& unit, std::string_view name, ConnectOptions options) {
+  if (auto failure = unit_table::connect(unit, name, options)) end_run_on_failure(*failure);
+}
+
 void connect_unit(Unit& unit, std::string_view name, bool stream) {
-  if (auto failure = unit_table::connect(unit, name, stream)) end_run_on_failure(*failure);
+  if (auto failure = unit_table::connect(unit, name, {.stream = stream})) end_run_on_failure(*failure);
 }
 
 void write_record(Unit& unit, std::string_view record, bool prompt) {
@@ -55,6 +59,12 @@ void write_list_form(Unit& unit, std::string_view text) {
 void write_blank_line(Unit& unit) {
   compose_blank_line(composing);
   write_record(unit, composing, false);
+}
+
+void write_gathered_records() {
+  for (int i = 0; i < unit_count; ++i) {
+    if (auto failure = unit_table::write_held_records(*units_in_closing_order()[i])) end_run_on_failure(*failure);
+  }
 }
 
 void settle_console_before_read() {

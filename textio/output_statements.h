@@ -27,9 +27,11 @@ void install_unit_failure_ending(UnitFailureEnding ending);
 [[noreturn]] void end_run_on_failure(const UnitFailure& failure);
 
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
-/// directory. A failure ends the run with 9, 29, 30, 42 or 43. A `stream`
-/// connection writes records as they are (see unit_table::connect).
-void connect_unit(Unit& unit, std::string_view name, bool stream = false);
+/// directory. A failure ends the run with 9, 29, 30, 42 or 43. The options
+/// ask for a stream or for gathering (see unit_table::connect).
+void connect_unit(Unit& unit, std::string_view name, ConnectOptions options = {});
+/// The same for a `stream` connection, or not.
+void connect_unit(Unit& unit, std::string_view name, bool stream);
 
 /// Frames one record and writes it. `prompt` applies the prompt change of
 /// the control character. A refused write ends the run with 38, a first
@@ -46,6 +48,10 @@ void write_with_layout(Unit& unit, const FieldRowLayout& row, std::span<const fl
 void write_list_form(Unit& unit, std::string_view text);
 /// Writes a blank line.
 void write_blank_line(Unit& unit);
+
+/// Writes the records that gathering connections hold back, at every
+/// destination. A refused write ends the run with 38.
+void write_gathered_records();
 
 /// Settles the console's line state before a line is read from the
 /// keyboard: writes an owed LF, and closes an open prompt line.

@@ -1,5 +1,6 @@
 #include "textio/output_units.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <variant>
 
@@ -154,6 +155,69 @@ std::string_view destination_bytes(Unit& unit, LineState& state, bool prints_job
   return prints_job ? units().printer_job.bytes_for_job(bytes, converted) : bytes;
 }
 
+// Writes bytes that end at a record's end. A regular file refused part-way
+// is cut back to where they started, and the line state goes back to
+// `spacing_before` and `writer_before`, its state there: no line feed is
+// owed for a torn record at close. The report of the refusal follows; a
+// failure to cut back has nothing to add. After the first bytes that go out
+// the file is cut behind them. Returns 0 or the errno of the refusal.
+int write_out(UnitConnection& connection, LineState& state, std::string_view bytes, const LineSpacing& spacing_before,
+              Unit* writer_before) {
+  const WriteOutcome outcome = write_all(connection.fd, bytes);
+  if (outcome.error != 0) {
+    if (outcome.written > 0 && connection.regular_file && platform().cut_back(connection.fd, outcome.written) == 0) {
+      static_cast<LineSpacing&>(state) = spacing_before;
+      state.last_writer = writer_before;
+    }
+    return outcome.error;
+  }
+  if (!connection.cut_pending) return 0;
+  connection.cut_pending = false;
+  return platform().truncate_at_position(connection.fd);
+}
+
+// Writes the records that the destination holds back, in one write, and
+// forgets them, refused or not: a refused record is not written again.
+int write_held(LineState& state) {
+  HeldRecords& held = state.held;
+  if (held.records.empty()) return 0;
+  const int error = write_out(*held.holder, state, held.records.bytes(), held.spacing_before, held.writer_before);
+  held.records.clear();
+  return error;
+}
+
+// Holds a gathering connection's record back behind the others; when it
+// does not fit, those are written first, and a record longer than the limit
+// goes out alone after them. The line state before a first record held
+// back is where a control event that drops them takes it back to.
+int gather(UnitConnection& connection, LineState& state, std::string_view record, const LineSpacing& spacing_before,
+           Unit* writer_before) {
+  HeldRecords& held = state.held;
+  if (!held.records.fits(record.size(), connection.gather_limit)) {
+    if (const int error = write_held(state); error != 0) return error;
+    if (record.size() > connection.gather_limit) {
+      return write_out(connection, state, record, spacing_before, writer_before);
+    }
+  }
+  if (held.records.empty()) {
+    held.holder = &connection;
+    held.spacing_before = spacing_before;
+    held.writer_before = writer_before;
+  }
+  held.records.add(record);
+  return 0;
+}
+
+// How many bytes a connection to `fd` that asks to gather holds back for
+// one write: none on a terminal, where a person reads each record as it
+// comes; on a pipe no more than it takes whole, so that a reader that stops
+// reading leaves whole records in it.
+std::size_t gather_limit(int fd) {
+  if (platform().is_terminal(fd)) return 0;
+  const std::size_t whole = platform().file_status(fd).whole_write_limit;
+  return whole != 0 ? std::min(whole, GatheredRecords::capacity) : GatheredRecords::capacity;
+}
+
 }  // namespace
 
 Unit& console_unit() { return units().console; }
@@ -167,14 +231,15 @@ void stop_starting_records() { records_are_stopped.store(true); }
 
 namespace unit_table {
 
-std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream) {
+std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOptions options) {
   Opening opening = name == "CON"   ? console_connection("CON")
                     : name == "PRN" ? open_printer(unit.number())
                                     : open_disk_file(unit.number(), name);
   if (auto* failure = std::get_if<UnitFailure>(&opening)) return std::move(*failure);
   // Every attribute is set first; the unit is published as connected last.
-  unit.mode_ = stream ? UnitMode::stream : unit.connect_mode_;
+  unit.mode_ = options.stream ? UnitMode::stream : unit.connect_mode_;
   unit.connection_ = std::move(std::get<UnitConnection>(opening));
+  if (options.gathers) unit.connection_.gather_limit = gather_limit(unit.connection_.fd);
   unit.connected_.store(true, std::memory_order_release);
   return std::nullopt;
 }
@@ -197,19 +262,11 @@ std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) 
     Unit* const writer_before = state.last_writer;
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
     const std::string_view shown = destination_bytes(unit, state, connection.prints_job, record, prompt, converted);
-    const WriteOutcome outcome = write_all(connection.fd, shown);
-    error = outcome.error;
-    if (error != 0 && outcome.written > 0 && connection.regular_file &&
-        platform().cut_back(connection.fd, outcome.written) == 0) {
-      // The file keeps whole records only, and the torn record's spacing
-      // goes with it: no line feed is owed for it at close. The report of
-      // the refusal follows; a failure to cut back has nothing to add.
-      static_cast<LineSpacing&>(state) = spacing_before;
-      state.last_writer = writer_before;
-    }
-    if (error == 0 && connection.cut_pending) {
-      connection.cut_pending = false;
-      error = platform().truncate_at_position(connection.fd);
+    if (connection.gather_limit != 0) {
+      error = gather(connection, state, shown, spacing_before, writer_before);
+    } else {
+      error = write_held(state);
+      if (error == 0) error = write_out(connection, state, shown, spacing_before, writer_before);
     }
   }
   // Handed up with the lock given back: when a control event ends the run
@@ -218,9 +275,32 @@ std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) 
   return refused_write(unit, connection.fd, error, on_console(state));
 }
 
+std::optional<UnitFailure> write_held_records(Unit& unit) {
+  if (!unit.connected()) return std::nullopt;
+  LineState& state = *unit.connection_.line_state;
+  int error = 0;
+  {
+    StatementLock lock(state);
+    error = write_held(state);
+  }
+  if (error == 0) return std::nullopt;
+  return refused_write(unit, unit.connection_.fd, error, on_console(state));
+}
+
+void drop_held_records(LineState& destination) {
+  HeldRecords& held = destination.held;
+  if (held.records.empty()) return;
+  static_cast<LineSpacing&>(destination) = held.spacing_before;
+  destination.last_writer = held.writer_before;
+  held.records.clear();
+}
+
 std::optional<UnitFailure> settle_console() {
   LineState& console_state = units().console_state;
   StatementLock lock(console_state);
+  if (const int error = write_held(console_state); error != 0) {
+    return refused_write(console_unit(), Platform::standard_output, error, true);
+  }
   if (console_state.owed_line_feed) {
     Unit& via = console_state.last_writer != nullptr ? *console_state.last_writer : console_unit();
     if (const int error = write_all(via.connection_.fd, "\n").error; error != 0) {
@@ -244,6 +324,7 @@ std::optional<UnitFailure> close(Unit& unit) {
                        .fd = fd,
                        .console_device = console_device};
   };
+  if (const int error = write_held(state); error != 0) return close_error(error, connection.fd, on_console(state));
   if (unit.mode() == UnitMode::control_character && state.owed()) {
     const int fd = state.last_writer != nullptr ? state.last_writer->connection_.fd : connection.fd;
     if (const int error = write_all(fd, "\n").error; error != 0) return close_error(error, fd, on_console(state));
@@ -278,6 +359,7 @@ void reset() {
   for (LineState* state : units().all_destinations) {
     state->owed_line_feed = state->open_prompt = false;
     state->last_writer = nullptr;
+    state->held.records.clear();
     state->lock.release();
   }
   units().printer_job.forget();

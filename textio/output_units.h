@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "textio/destination_lock.h"
+#include "textio/gathered_records.h"
 #include "textio/print_job.h"
 #include "textio/record_buffer.h"
 #include "textio/record_framing.h"
@@ -19,6 +20,17 @@
 namespace textio {
 
 class Unit;
+struct UnitConnection;
+
+/// The records a gathering connection holds back at a destination, and the
+/// destination's line state where they start: at the end of the bytes
+/// really written, where a control event that drops them takes it back.
+struct HeldRecords {
+  GatheredRecords records;
+  UnitConnection* holder = nullptr;  ///< the connection whose descriptor they go to
+  LineSpacing spacing_before;
+  Unit* writer_before = nullptr;
+};
 
 /// One per destination (console, disk file, printer), shared by every unit
 /// that writes there. The spacing and `last_writer` are guarded by `lock`.
@@ -29,6 +41,8 @@ struct LineState : LineSpacing {
   /// Held while a statement writes to the destination, and for good by the
   /// control-event thread once it has closed the destination.
   DestinationLock lock;
+  /// Records not yet written; guarded by `lock` as the spacing is.
+  HeldRecords held;
 };
 
 enum class UnitMode {
@@ -58,6 +72,19 @@ struct UnitConnection {
   bool prints_job = false;  ///< the printer's print job takes the records
   /// The first record is still to be followed by the cut behind it.
   bool cut_pending = false;
+  /// Records are held back for one write of at most this many bytes; 0:
+  /// each record is written at once.
+  std::size_t gather_limit = 0;
+};
+
+/// How a unit is connected, besides its destination.
+struct ConnectOptions {
+  /// The unit writes its records as they are; the console's line state is
+  /// then neither read nor changed by them.
+  bool stream = false;
+  /// Records are gathered into large writes of whole records, except on a
+  /// terminal, where each goes out at once for the person who reads it.
+  bool gathers = false;
 };
 
 /// The operations on the units; each hands a failure up instead of ending
@@ -67,28 +94,45 @@ namespace unit_table {
 /// Connects unit 0 or 6 to "CON", "PRN" or a disk file name in the current
 /// directory: 9, 29, 30, 42 or 43 when the system refuses. "PRN" is the
 /// device /dev/lp0, or where there is none a print job on the user's CUPS
-/// destination: 29 when there is none, 30 when CUPS refuses the job. `stream` makes
-/// the unit write its records as they are for this connection; the console's
-/// line state is then neither read nor changed by them.
+/// destination: 29 when there is none, 30 when CUPS refuses the job. See
+/// ConnectOptions for the rest. A gathering connection holds back records
+/// for writes of up to GatheredRecords::capacity bytes, or on a pipe of up
+/// to what the pipe takes whole, so that a reader that stops taking them
+/// leaves whole records in the pipe.
 /// Thread: the program's thread only.
-std::optional<UnitFailure> connect(Unit& unit, std::string_view name, bool stream = false);
+std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOptions options = {});
 
 /// Frames one record in its buffer and writes it in one write, under the
 /// destination's lock. `prompt` applies the prompt change of the control
-/// character. A refused write is
+/// character. A gathering connection adds the record to those held back
+/// instead, after writing them when it would not fit (a record longer than
+/// the gathering limit then goes out alone); a unit that does not gather
+/// writes what its destination holds back first. A refused write is
 /// 38 (a regular file is first cut back to its last whole record), a first
 /// record on a file that could only be opened for reading 47. Once records
 /// are stopped the calling thread waits for the end of the run instead.
 /// Thread: the program's thread only; takes the destination's lock.
 std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt);
 
+/// Writes the records held back at the unit's destination, under its lock,
+/// in one write: 38 when refused (the records are then forgotten). Nothing
+/// to do for a unit that is not connected or a destination that holds none.
+/// Thread: the program's thread only; takes the destination's lock.
+std::optional<UnitFailure> write_held_records(Unit& unit);
+
+/// Forgets the records held back at a destination, without writing them,
+/// and takes its line state back to the end of the bytes really written:
+/// the LF owed at close is then the one that those bytes owe.
+/// Thread: the control-event thread, with the destination's lock taken.
+void drop_held_records(LineState& destination);
+
 /// Settles the console's line state before a line is read from the
 /// keyboard: writes an owed LF (38 when refused), and closes an open prompt.
 /// Thread: the program's thread only; takes the console's lock.
 std::optional<UnitFailure> settle_console();
 
-/// Closes one unit at the end of the run: writes the LF its destination
-/// still owes, detaches it and closes a file or printer; a print job is
+/// Closes one unit at the end of the run: writes the records its
+/// destination still holds back and the LF it still owes, detaches it and closes a file or printer; a print job is
 /// finished and waited for. A failure is 28.
 /// Takes no lock: the caller has the destination to itself.
 /// Thread: the thread that ends the run, with the destination to itself.
@@ -112,8 +156,9 @@ class Unit {
   LineState* line_state() const { return connection_.line_state; }
 
  private:
-  friend std::optional<UnitFailure> unit_table::connect(Unit&, std::string_view, bool);
+  friend std::optional<UnitFailure> unit_table::connect(Unit&, std::string_view, ConnectOptions);
   friend std::optional<UnitFailure> unit_table::write(Unit&, RecordBuffer&, bool);
+  friend std::optional<UnitFailure> unit_table::write_held_records(Unit&);
   friend std::optional<UnitFailure> unit_table::settle_console();
   friend std::optional<UnitFailure> unit_table::close(Unit&);
   friend void unit_table::reset();

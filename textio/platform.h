@@ -27,6 +27,10 @@ struct IoResult {
 struct FileStatus {
   bool regular_file = false;
   bool empty = false;  ///< a regular file of size 0
+  /// For a pipe, a FIFO or a socket, which a reader empties: the largest
+  /// write that goes in whole or waits until it can (PIPE_BUF); 0 for any
+  /// other file.
+  std::size_t whole_write_limit = 0;
 };
 
 struct OpenResult {

@@ -174,7 +174,9 @@ class PosixPlatform final : public Platform {
 
   FileStatus file_status(int fd) override {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    if (::fstat(fd, &status) != 0) return {};
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return {.whole_write_limit = PIPE_BUF};
+    if (!S_ISREG(status.st_mode)) return {};
     return {.regular_file = true, .empty = status.st_size == 0};
   }
 

@@ -155,6 +155,9 @@ void close_idle_units(const void* caller) {
       destination.lock.take_within(record_wait_milliseconds);
       continue;
     }
+    // Records held back are not waited for: the reader may hold a full
+    // pipe. The destination is left as its last write left it.
+    unit_table::drop_held_records(destination);
     for (int i = 0; i < unit_count; ++i) {
       Unit& unit = *units_in_closing_order()[i];
       if (!unit.connected() || unit.line_state() != &destination) continue;
@@ -189,6 +192,9 @@ void control_event_thread() {
 }  // namespace
 
 void stop_run() {
+  // Before the ending is claimed, so that a refused write of them ends the
+  // run as a refused record does.
+  write_gathered_records();
   claim_ending(EndingOwner::program_thread);
   close_all_units(__builtin_return_address(0));
   end_process(exit_success);
@@ -210,6 +216,9 @@ void end_quietly_when_reader_goes() { quiet_when_reader_goes = true; }
 
 void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site) {
   if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
+  // The rows before the failure go out before its report, which may share
+  // their file; a refused write of them ends the run as a refused row does.
+  write_gathered_records();
   claim_ending(EndingOwner::program_thread);
   const void* caller = call_site != nullptr ? call_site : __builtin_return_address(0);
   write_to_standard_error(math_failure_lines(function, kind) + traceback(caller));

@@ -43,6 +43,7 @@ textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t siz
   }
   if (fd == standard_output) {
     output.append(bytes, size);
+    output_writes.push_back(size);
   } else if (fd == standard_error) {
     errors.append(bytes, size);
   } else {
@@ -80,6 +81,7 @@ textio::OpenResult FakePlatform::open_device_write_only(const std::string& path)
 }
 
 textio::FileStatus FakePlatform::file_status(int fd) {
+  if (fd == standard_output) return {.whole_write_limit = output_whole_write_limit};
   auto open = open_files_.find(fd);
   if (open == open_files_.end() || open->second.device) return {};
   return {.regular_file = true, .empty = files[open->second.path].empty()};

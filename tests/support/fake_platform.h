@@ -35,7 +35,11 @@ class FakePlatform : public textio::Platform {
   bool output_is_terminal = false;         ///< standard output counts as a terminal
   std::string codeset = "ANSI_X3.4-1968";  ///< the user's locale's character set
   std::string output;                      ///< bytes written to standard output
+  std::vector<std::size_t> output_writes;  ///< the size of each write to standard output
   std::string errors;                      ///< bytes written to standard error
+  /// Standard output is a pipe that takes a write of up to this many bytes
+  /// whole (0: not a pipe).
+  std::size_t output_whole_write_limit = 0;
   /// Fail writes to a descriptor with this errno once `bytes` more have
   /// been written to it.
   struct WriteFailure {

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_platform.h"
 #include "textio/failure_catalogue.h"
@@ -467,6 +469,198 @@ TEST(ControlEventClosing, SkipsADestinationWhoseRecordIsBeingWritten) {
   EXPECT_EQ(run.platform().output, "A\r\nB\r");
   EXPECT_EQ(run.platform().files[result_path], "R\r\n");
   EXPECT_GT(run.platform().sleeps, 0);  // it waited for the record before giving up
+}
+
+// A gathering connection writes its records in writes of whole records of
+// up to 64 KiB (a pipe: what it takes whole), except on a terminal; a
+// record longer than that goes out alone. Each record here is its size in
+// bytes, a letter of its own and an LF at its end.
+struct GatherCase {
+  const char* name;
+  std::vector<std::size_t> records;
+  std::vector<std::size_t> writes;
+  bool gathers = true;
+  bool terminal = false;
+  std::size_t pipe_limit = 0;
+};
+void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::size_t> repeated(std::size_t count, std::size_t size) { return std::vector<std::size_t>(count, size); }
+
+std::string gathered_record(std::size_t index, std::size_t size) {
+  return std::string(size - 1, static_cast<char>('a' + index % 26)) + "\n";
+}
+
+class GatheredWrites : public testing::TestWithParam<GatherCase> {};
+
+TEST_P(GatheredWrites, EndAtRecordEndsAndHoldNoMoreThanTheLimit) {
+  const GatherCase& c = GetParam();
+  FakeRun run;
+  run.platform().output_is_terminal = c.terminal;
+  run.platform().output_whole_write_limit = c.pipe_limit;
+  std::string expected;
+  const auto status = run.run([&] {
+    connect_unit(result_unit(), "CON", {.stream = true, .gathers = c.gathers});
+    for (std::size_t k = 0; k < c.records.size(); ++k) {
+      expected += gathered_record(k, c.records[k]);
+      write_record(result_unit(), gathered_record(k, c.records[k]));
+    }
+    write_gathered_records();
+  });
+  EXPECT_FALSE(status);
+  EXPECT_EQ(run.platform().output, expected);
+  EXPECT_EQ(run.platform().output_writes, c.writes);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    RecordSizes, GatheredWrites,
+    testing::Values(
+        GatherCase{"buffer_filled_exactly", {32768, 32768, 10}, {65536, 10}},
+        GatherCase{"one_byte_over", {32768, 32769, 10}, {32768, 32779}},
+        GatherCase{"record_as_long_as_the_buffer", {65536, 1}, {65536, 1}},
+        GatherCase{"record_longer_than_the_buffer", {100, 65537, 100}, {100, 65537, 100}},
+        GatherCase{"many_short_records", repeated(1000, 100), {65500, 34500}},
+        GatherCase{"nothing_written", {}, {}},
+        GatherCase{"on_a_pipe", repeated(100, 100), {4000, 4000, 2000}, true, false, 4096},
+        GatherCase{"on_a_terminal", {100, 100, 100}, {100, 100, 100}, true, true},
+        GatherCase{"not_asked_for", {100, 100}, {100, 100}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A control event drops the records held back: the destination ends as its
+// last write left it, with the LF that write owes and no other.
+struct HeldCase {
+  const char* name;
+  bool stream;
+  std::vector<std::string> written;  // written out before the event
+  std::vector<std::string> held;     // still held back when it comes
+  std::string output;
+};
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldAtAControlEvent : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldAtAControlEvent, AreDroppedAndTheLineStateIsThatOfTheLastWrite) {
+  const HeldCase& c = GetParam();
+  FakeRun run;
+  const auto write = [&c](const std::string& text) {
+    if (c.stream) {
+      write_record(result_unit(), text);
+    } else {
+      write_list_form(result_unit(), text);
+    }
+  };
+  run.run([&] {
+    connect_unit(result_unit(), "CON", {.stream = c.stream, .gathers = true});
+    for (const std::string& text : c.written) write(text);
+    write_gathered_records();
+    for (const std::string& text : c.held) write(text);
+  });
+  close_idle_units(nullptr);
+  EXPECT_EQ(run.platform().output, c.output);
+  // The program's thread writes nothing more.
+  EXPECT_THROW(write(c.stream ? "z\n" : "Z"), testing_support::ThreadParked);
+  EXPECT_EQ(run.platform().output, c.output);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, HeldAtAControlEvent,
+    testing::Values(HeldCase{"table_all_held", false, {}, {"T", "A"}, ""},
+                    HeldCase{"table_after_a_written_record", false, {"T"}, {"A"}, "T\r\n"},
+                    HeldCase{"table_none_held", false, {"T", "A"}, {}, "T\r\nA\r\n"},
+                    HeldCase{"stream_after_a_written_record", true, {"a\n"}, {"b\n"}, "a\n"},
+                    HeldCase{"stream_all_held", true, {}, {"a\n", "b\n"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Gathering, AUnitThatDoesNotGatherWritesWhatTheDestinationHoldsFirst) {
+  FakeRun run;
+  run.run([] {
+    connect_unit(console_unit(), "CON");
+    connect_unit(result_unit(), "CON", {.gathers = true});
+    write_list_form(result_unit(), "R");
+    write_list_form(console_unit(), "C");
+  });
+  EXPECT_EQ(run.platform().output, "R\r\nC\r");
+  EXPECT_EQ(run.platform().output_writes, (std::vector<std::size_t>{2, 3}));
+}
+
+// The held records are refused when they would not fit behind the others,
+// or at the stop: 38 for the records, and a table's LF owed at close is
+// refused too (28).
+struct HeldRefusalCase {
+  const char* name;
+  bool stream;
+  std::size_t records;  // of 100 bytes each, 655 to a write
+  std::size_t written;  // bytes that go out before the refusals
+  std::uint32_t status;
+};
+void PrintTo(const HeldRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedHeldRecords : public testing::TestWithParam<HeldRefusalCase> {};
+
+TEST_P(RefusedHeldRecords, EndAsARefusedRecordDoes) {
+  const HeldRefusalCase& c = GetParam();
+  FakeRun run;
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, c.written, ENOSPC};
+  std::string records;
+  const auto status = run.run([&] {
+    connect_unit(result_unit(), "CON", {.stream = c.stream, .gathers = true});
+    for (std::size_t k = 0; k < c.records; ++k) {
+      const std::string record = gathered_record(k, 100);
+      if (c.stream) {
+        records += record;
+        write_record(result_unit(), record);
+      } else {
+        // A blank control character and 98 letters, framed with CR.
+        const std::string letters = record.substr(0, 98);
+        records += (k == 0 ? "" : "\n") + letters + "\r";
+        write_record(result_unit(), " " + letters);
+      }
+    }
+    stop_run();
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + c.status);
+  EXPECT_EQ(run.platform().output, records.substr(0, c.written));
+  const std::string refused = "vaptab: " + std::string(std::strerror(ENOSPC)) +
+                              "\r\nvaptab: severe (38): error during write, unit 6, file CON\r\n";
+  const std::string& errors = run.platform().errors;
+  EXPECT_EQ(errors.substr(0, refused.size()), refused);
+  const bool close_error = errors.find("vaptab: severe (28): CLOSE error, unit 6, file CON\r\n") != std::string::npos;
+  EXPECT_EQ(close_error, !c.stream);
+}
+
+// The table's records are 98 letters and a CR, an LF in front of all but
+// the first: 655 of them, 65499 bytes, fill the first write.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RefusedHeldRecords,
+    testing::Values(HeldRefusalCase{"stream_at_the_stop", true, 10, 0, 38},
+                    HeldRefusalCase{"stream_behind_a_full_write", true, 1000, 65500, 38},
+                    HeldRefusalCase{"table_at_the_stop", false, 10, 0, 28},
+                    HeldRefusalCase{"table_behind_a_full_write", false, 1000, 65499, 28}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Gathering, ARegularFileRefusedPartWayKeepsTheRecordsOfItsEarlierWrites) {
+  FakeRun run;
+  run.platform().files[result_path] = "";
+  // The first write (one record of 40000 bytes and CR) goes out; of the
+  // second only 10 bytes before the refusal, which are cut off again.
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{10, 40011, ENOSPC, 1};
+  const std::string text(40000, 'a');
+  const auto status = run.run([&] {
+    connect_unit(result_unit(), "VAPTABV30.DOC", {.gathers = true});
+    write_list_form(result_unit(), text);
+    write_list_form(result_unit(), text);
+    stop_run();
+  });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0xC0000000u + 38);  // the refusal is let go for the LF owed at close
+  EXPECT_EQ(run.platform().files[result_path], text + "\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The records that a gathering connection holds back, so that many of them
+// go out in one large write. The buffer holds whole records only, so that
+// every write of it ends at a record's end; it is allocated once, at its
+// first record, and never grows.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace textio {
+
+class GatheredRecords {
+ public:
+  /// The most a write of gathered records holds.
+  static constexpr std::size_t capacity = 64 * 1024;
+
+  /// Allocates nothing until the first record.
+  GatheredRecords() = default;
+  GatheredRecords(const GatheredRecords&) = delete;
+  GatheredRecords& operator=(const GatheredRecords&) = delete;
+
+  /// True when no record is held back.
+  bool empty() const { return size_ == 0; }
+  /// The records held back, in the order they were added.
+  std::string_view bytes() const { return {storage_.get(), size_}; }
+  /// True when `size` more bytes fit behind the records held, with no more
+  /// than `limit` (at most `capacity`) held in all.
+  bool fits(std::size_t size, std::size_t limit) const { return size <= limit - size_; }
+  /// Adds a record behind the others; it must fit within `capacity`.
+  void add(std::string_view record);
+  /// Forgets the records held: written, or dropped at the end of the run.
+  void clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace textio
