@@ -70,8 +70,11 @@ test-deb: build
 
 # Builds the benchmarks and runs them: the cost of one table row, then whole
 # runs of tables of 10, 100 and 480 rows (the longest complete one) beside
-# their system-call floor, BENCH_ROUNDS rounds of each contender.
+# their system-call floor, BENCH_ROUNDS rounds of each contender; then
+# tables of a million rows beside the loop of their routines.
 BENCH_ROUNDS ?= 300
+# Rounds of the tables of a million rows, each some seconds.
+MANY_ROWS_ROUNDS ?= 5
 
 bench:
 	cmake --preset bench >/dev/null
@@ -79,6 +82,7 @@ bench:
 	./build-bench/bench/props_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
 	  --benchmark_report_aggregates_only=true
 	./build-bench/bench/whole_run_bench $(BENCH_ROUNDS)
+	./build-bench/bench/many_rows_bench $(MANY_ROWS_ROUNDS)
 
 # The Debian package: a Release build of the program alone in build-deb/,
 # packed by CPack; prints the package's path, CPack's output only on failure.

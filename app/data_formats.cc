@@ -1,5 +1,6 @@
 #include "app/data_formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -19,13 +20,21 @@ void append_shortest_digits(std::string& text, float x) {
   text.append(digits, error == std::errc{} ? end : digits);
 }
 
+// The most decimals of a column: the room of a value's text.
+constexpr int most_decimals = [] {
+  int most = 0;
+  for (const RowColumn& column : row_columns) most = std::max(most, column.field.decimals);
+  return most;
+}();
+
 void append_value(std::string& text, DataFormat format, float x, int decimals, bool exact) {
-  if (!std::isfinite(x)) {
-    text += format == DataFormat::json ? "null" : textio::edit_decimal(x, decimals);  // NaN, Infinity, -Infinity
-  } else if (exact) {
+  if (!std::isfinite(x) && format == DataFormat::json) {
+    text += "null";
+  } else if (exact && std::isfinite(x)) {
     append_shortest_digits(text, x);
   } else {
-    text += textio::edit_decimal(x, decimals);
+    char digits[textio::decimal_text_room(most_decimals)];  // NaN, Infinity, -Infinity too
+    text.append(digits, textio::edit_decimal_into(digits, x, decimals));
   }
 }
 

@@ -197,17 +197,27 @@ std::string edit_fixed_point(float x, int width, int decimals) {
   return field;
 }
 
-std::string edit_decimal(float x, int decimals) {
+static_assert(decimal_text_room(0) >= kLongestIntegerPart + kSignAndPoint + 1,
+              "room for the longest integer part of a single, so the conversion cannot fail, and the 0 before the "
+              "point");
+
+char* edit_decimal_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
-  // Room for the longest integer part of a single, so the conversion
-  // cannot fail, and for the "0" before the point.
-  std::string text(kLongestIntegerPart + kSignAndPoint + 1 + static_cast<std::size_t>(decimals), '\0');
+  const auto word = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  };
+  if (std::isnan(x)) return word("NaN");
+  if (std::isinf(x)) return word(x < 0 ? "-Infinity" : "Infinity");
   RoundedDigits rounded;
-  round_into(text.data(), text.data() + text.size(), x, decimals, rounded);
+  round_into(out, out + decimal_text_room(decimals), x, decimals, rounded);
   const bool leading_zero = rounded.integer.empty();
-  text.resize(static_cast<std::size_t>(put_rounded(text.data(), rounded, leading_zero) - text.data()));
+  return put_rounded(out, rounded, leading_zero);
+}
+
+std::string edit_decimal(float x, int decimals) {
+  std::string text(decimal_text_room(decimals), '\0');
+  text.resize(static_cast<std::size_t>(edit_decimal_into(text.data(), x, decimals) - text.data()));
   return text;
 }
 

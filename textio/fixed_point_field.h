@@ -44,4 +44,16 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals);
 /// A negative `decimals` is taken as 0.
 std::string edit_decimal(float x, int decimals);
 
+/// Bytes that edit_decimal_into may use for `decimals` decimals (a negative
+/// count taken as 0): the longest integer part of a single (39 digits),
+/// sign, point, a "0" before it and the decimals.
+constexpr std::size_t decimal_text_room(int decimals) {
+  return 42 + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+}
+
+/// The text of edit_decimal written at `out`, which has room for
+/// decimal_text_room(decimals) bytes; returns the text's end. Allocates
+/// nothing.
+char* edit_decimal_into(char* out, float x, int decimals);
+
 }  // namespace textio
