@@ -17,7 +17,7 @@ void close_json_array() { textio::write_record(textio::result_unit(), document_e
 [[noreturn]] void write_data(const TableRequest& request) {
   textio::Unit& unit = textio::result_unit();
   // Every piece of the document is one record, written as it is.
-  textio::connect_unit(unit, "CON", /*stream=*/true);
+  textio::connect_unit(unit, "CON", {.stream = true, .gathers = true});
   if (request.format == DataFormat::json) finish_output_before_math_failure(close_json_array);
   const DataColumns columns = data_columns(request);
   textio::write_record(unit, document_start(columns));
@@ -39,7 +39,7 @@ void write_requested_table(const TableRequest& request) {
   if (request.format != DataFormat::table) write_data(request);
   // The records of the table file, framed as they would be there, on the
   // console: without the dialog, its line state starts as a new file's.
-  textio::connect_unit(textio::result_unit(), "CON");
+  textio::connect_unit(textio::result_unit(), "CON", {.gathers = true});
   write_table(request.rows);
 }
 
