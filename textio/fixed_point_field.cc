@@ -201,6 +201,29 @@ static_assert(decimal_text_room(0) >= kLongestIntegerPart + kSignAndPoint + 1,
               "room for the longest integer part of a single, so the conversion cannot fail, and the 0 before the "
               "point");
 
+namespace {
+
+// The text of |x| * 10^d as an integer at `out`: the sign of a value not
+// rounded to zero, the integer digits or a "0", the point, the decimals;
+// returns its end. Written from the back once its length is known.
+char* put_scaled_decimal(char* out, int places, std::uint64_t scaled, bool negative) {
+  const int digits = decimal_digits(scaled);
+  const int integer_digits = digits > places ? digits - places : 0;
+  const bool minus = negative && scaled != 0;
+  char* const end = out + (minus ? 1 : 0) + (integer_digits > 0 ? integer_digits : 1) + 1 + places;
+  char* at = put_digits_backward(end, scaled, places);
+  *--at = '.';
+  if (integer_digits == 0) {
+    *--at = '0';
+  } else {
+    at = put_digits_backward(at, scaled, integer_digits);
+  }
+  if (minus) *--at = '-';
+  return end;
+}
+
+}  // namespace
+
 char* edit_decimal_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto word = [out](std::string_view text) {
@@ -209,6 +232,9 @@ char* edit_decimal_into(char* out, float x, int decimals) {
   };
   if (std::isnan(x)) return word("NaN");
   if (std::isinf(x)) return word(x < 0 ? "-Infinity" : "Infinity");
+  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, decimals)) {
+    return put_scaled_decimal(out, decimals, *scaled, std::signbit(x));
+  }
   RoundedDigits rounded;
   round_into(out, out + decimal_text_room(decimals), x, decimals, rounded);
   const bool leading_zero = rounded.integer.empty();

@@ -230,6 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     DecimalCase{exact_single(15999.8828125), 7, "15999.8828125"},
     DecimalCase{1234567.0f, 3, "1234567.000"},
     DecimalCase{kLargest, 0, "340282346638528859811704183484516925440."},
+    // Either side of what integer arithmetic scales: below 2^64 and at most
+    // 19 decimals.
+    DecimalCase{exact_single(9223372036854775808.0), 0, "9223372036854775808."},
+    DecimalCase{exact_single(18446744073709551616.0), 0, "18446744073709551616."},
+    DecimalCase{exact_single(0.5), 19, "0.5000000000000000000"},
+    DecimalCase{exact_single(-0.5), 20, "-0.50000000000000000000"},
     // Subnormals round like any other value.
     DecimalCase{from_bits(0x00000001), 8, "0.00000000"},
     DecimalCase{from_bits(0x807FFFFF), 5, "0.00000"},
