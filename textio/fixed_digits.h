@@ -50,11 +50,32 @@ inline int decimal_digits(std::uint64_t value) {
   return guess + (value >= digit_tables::kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
+namespace digit_tables {
+// Four digits from a value below 10^4 at `at`: two pairs, two independent
+// lookups.
+inline void put_four_digits(char* at, std::uint32_t value) {
+  const char* high = &kDigitPairs[2 * static_cast<std::size_t>(value / 100)];
+  const char* low = &kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
+  at[0] = high[0];
+  at[1] = high[1];
+  at[2] = low[0];
+  at[3] = low[1];
+}
+}  // namespace digit_tables
+
 /// Writes the last `count` decimal digits of `value`, leading zeros
 /// included, so that they end at `end`; returns where they start and leaves
 /// in `value` the digits in front of them (value / 10^count). The divisions
-/// are by constants, which the compiler makes multiplications.
+/// are by constants, which the compiler makes multiplications; eight digits
+/// at a time are split into two halves of four in 32-bit arithmetic, so
+/// that the steps do not wait on one another.
 inline char* put_digits_backward(char* end, std::uint64_t& value, int count) {
+  for (; count >= 8; count -= 8, value /= 100000000) {
+    const auto eight = static_cast<std::uint32_t>(value % 100000000);
+    end -= 8;
+    digit_tables::put_four_digits(end, eight / 10000);
+    digit_tables::put_four_digits(end + 4, eight % 10000);
+  }
   for (; count >= 2; count -= 2, value /= 100) {
     const char* pair = &digit_tables::kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
     *--end = pair[1];
