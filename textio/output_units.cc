@@ -239,7 +239,15 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
   // Every attribute is set first; the unit is published as connected last.
   unit.mode_ = options.stream ? UnitMode::stream : unit.connect_mode_;
   unit.connection_ = std::move(std::get<UnitConnection>(opening));
-  if (options.gathers) unit.connection_.gather_limit = gather_limit(unit.connection_.fd);
+  if (options.gathers) {
+    UnitConnection& connection = unit.connection_;
+    connection.gather_limit = gather_limit(connection.fd);
+    // A gathered write refused part-way into a regular file would leave a
+    // torn line behind it: it is taken back as a table file's record is.
+    if (connection.gather_limit != 0 && platform().file_status(connection.fd).regular_file) {
+      connection.regular_file = true;
+    }
+  }
   unit.connected_.store(true, std::memory_order_release);
   return std::nullopt;
 }

@@ -195,3 +195,45 @@ INSTANTIATE_TEST_SUITE_P(Formats, InterruptWhileRowsAreHeld,
 // clang-format on
 
 }  // namespace
+
+namespace {
+
+// A gathered write refused part-way into a standard output that is a
+// regular file, here at its size limit, is taken back to the records before
+// it: the file ends with a whole line, and the table's LF owed at close
+// then fits.
+TEST(GatheredIntoAFile, ARefusedWriteLeavesWholeLines) {
+  constexpr unsigned long limit = 100000;  // more than one write, less than two
+  for (const std::string format : {"csv", "table"}) {
+    SCOPED_TRACE(format);
+    TemporaryDirectory directory;
+    const std::string path = directory.file("out");
+    ChildOptions options;
+    options.output_path = path;
+    options.file_size_limit = limit;
+    options.extra_environment.push_back("LC_ALL=C");
+    const VaptabRun run =
+        vaptab_test::run_vaptab_in(directory, options, {"--format=" + format, "--step=0.01", "0", "2000"});
+    EXPECT_EQ(run.exit_status, 38);
+    EXPECT_EQ(run.report_lines(), vaptab_test::report::write_error(EFBIG, 6, "CON"));
+    const std::string written = testing_support::read_file(path).value_or("");
+    EXPECT_GT(written.size(), 0u);
+    EXPECT_LT(written.size(), limit);
+    if (format == "csv") {
+      ASSERT_TRUE(written.ends_with("\n"));
+      // Every line whole: a header and rows of six values.
+      std::size_t start = 0;
+      for (std::size_t end; (end = written.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = written.substr(start, end - start);
+        ASSERT_EQ(std::count(line.begin(), line.end(), ','), 5) << line;
+      }
+    } else {
+      EXPECT_TRUE(written.ends_with("\r\n"));
+      const vaptab_test::TableView view = vaptab_test::view_table(written);
+      for (const std::string& row : view.rows) ASSERT_EQ(row.size(), 77u);
+      EXPECT_EQ(view.shape.find('?'), std::string::npos) << view.shape;
+    }
+  }
+}
+
+}  // namespace
