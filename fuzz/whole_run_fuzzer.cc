@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::install_math_failure_ending();
     app::RunValues values;
     app::run_dialog(values);
-    app::write_table(values);
+    app::write_table(app::whole_degrees(values.T1, values.T2));
   });
   if (!status || defined_endings.count(*status) == 0) std::abort();
   if (platform.output.size() > table_bound + per_input_byte * size) std::abort();
