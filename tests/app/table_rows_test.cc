@@ -154,6 +154,29 @@ TEST(ByTemperature, ManyRowsComeOutWholeAndInOrder) {
   EXPECT_EQ(lines.back()[1], "0.10132527");  // 100 °C, as in the dialog's table
 }
 
+// The largest counts, 10,998,001 rows by temperature and 22,119,389 by
+// pressure, start at once and stream: a reader that has seen the first
+// rows and goes away ends the run quietly.
+TEST(LargestCounts, StreamFromTheFirstRow) {
+  const std::vector<std::pair<Arguments, std::string>> cases = {
+      {{"--format=csv", "--step=0.001", "--", "-999", "9999"}, "-999.000,"},
+      {{"--pressure", "--format=csv", "--step=0.000001", "0.000612", "22.12"}, "0.000612,"},
+  };
+  for (const auto& [arguments, first_row] : cases) {
+    SCOPED_TRACE(arguments.back());
+    TemporaryDirectory directory;
+    ChildOptions options;
+    options.extra_environment.push_back("LC_ALL=C");
+    options.stop_reading_after = 20000;
+    const VaptabRun run = vaptab_test::run_vaptab_in(directory, options, arguments);
+    EXPECT_EQ(run.exit_status, 141);
+    EXPECT_EQ(run.errors, "");
+    const std::size_t line_end = run.console.find('\n');
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_EQ(run.console.substr(line_end + 1, first_row.size()), first_row);
+  }
+}
+
 // The default step with whole temperatures is the dialog's table; a table
 // page by another step has the same page, header and grouping.
 TEST(ByTemperature, TheTablePageOfDecimalTemperaturesIsTheDialogsLayout) {
