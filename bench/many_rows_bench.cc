@@ -9,7 +9,8 @@
 //   - the peak resident memory of a table of 2,700,001 rows against one of
 //     10 rows.
 // Each contender runs `rounds` times, in a new order each round; the
-// medians and their ratios to the loop are printed.
+// medians and their ratios to the loop are printed, and the fastest rounds'
+// ratios, which a busy machine disturbs least.
 //   many_rows_bench [rounds]
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,6 +107,8 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,15 +152,15 @@ int main(int argc, char** argv) {
     for (const std::size_t k : order) contenders[k].seconds.push_back(contenders[k].round());
   }
 
-  std::printf("%d rounds, medians\n", rounds);
-  const double degree_loop = median(contenders[0].seconds);
-  const double pressure_loop = median(contenders[4].seconds);
+  std::printf("%d rounds: median, rows per second, and against its loop the median and the fastest round\n", rounds);
+  const std::size_t pressure_start = 4;  // the contenders by pressure
   for (std::size_t k = 0; k < contenders.size(); ++k) {
+    const std::size_t loop = k >= pressure_start ? pressure_start : 0;
     const double seconds = median(contenders[k].seconds);
-    const bool by_pressure = k >= 4;
-    const double rows = by_pressure ? double(pressures.size()) : double(by_degree.size());
-    std::printf("  %-40s %8.3f s  %7.2f M rows/s  %5.2fx its loop\n", contenders[k].name.c_str(), seconds,
-                rows / seconds / 1e6, seconds / (by_pressure ? pressure_loop : degree_loop));
+    const double rows = k >= pressure_start ? double(pressures.size()) : double(by_degree.size());
+    std::printf("  %-40s %8.3f s  %7.2f M rows/s  %5.2fx  %5.2fx\n", contenders[k].name.c_str(), seconds,
+                rows / seconds / 1e6, seconds / median(contenders[loop].seconds),
+                fastest(contenders[k].seconds) / fastest(contenders[loop].seconds));
   }
 
   const Run small = run_program({"--format=csv", "0", "90"}, output);
