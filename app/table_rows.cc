@@ -3,19 +3,12 @@
 #include "props/narrowed.h"
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
-#include "props/saturation_temperature.h"
 
 namespace app {
-
-std::int64_t units_per_whole(TableBasis basis) {
-  return basis == TableBasis::pressure ? units_per_MPa : units_per_degree;
-}
 
 RowSequence whole_degrees(std::int32_t T1, std::int32_t T2) {
   return {.first = T1 * units_per_degree, .last = T2 * units_per_degree};
 }
-
-std::int64_t row_count(const RowSequence& rows) { return (rows.last - rows.first) / rows.step + 1; }
 
 std::string pressure_text(std::int64_t millionths, int decimals) {
   std::string text = std::to_string(millionths / units_per_MPa);
@@ -29,16 +22,10 @@ std::string pressure_text(std::int64_t millionths, int decimals) {
 
 TableRow TableRows::next() {
   TableRow row;
-  // Exact in units until the one division; a whole-degree first row and
-  // step give the whole temperature itself.
-  const std::int64_t at = sequence_.first + k_ * sequence_.step;
+  const props::RowPoint point = props::row_point(sequence_, k_);
   ++k_;
-  if (sequence_.basis == TableBasis::temperature) {
-    row.T = props::narrowed(double(at) / double(units_per_degree));
-  } else {
-    row.p_set = at;
-    row.T = props::saturation_temperature(double(at) / double(units_per_MPa));
-  }
+  row.T = point.T;
+  if (sequence_.basis == TableBasis::pressure) row.p_set = point.at;
   float P_bar = 0.0f;
   // The liquid volume keeps Z from call to call, so the order of these
   // calls is part of the result.

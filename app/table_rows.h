@@ -9,39 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "props/row_sequence.h"
 #include "props/saturated_liquid_volume.h"
 #include "textio/record_layout.h"
 
 namespace app {
 
-/// What a table's FIRST, LAST and STEP are.
-enum class TableBasis {
-  temperature,  ///< °C, exact in thousandths
-  pressure,     ///< MPa absolute, exact in millionths
-};
-
-/// Units of a table's FIRST, LAST and STEP per °C or per MPa.
-inline constexpr std::int64_t units_per_degree = 1000;
-inline constexpr std::int64_t units_per_MPa = 1000000;
-std::int64_t units_per_whole(TableBasis basis);
-
-/// The rows a table asks for: the row temperatures (or pressures) are
-/// first, first + step, …, in exact units of its basis.
-struct RowSequence {
-  TableBasis basis = TableBasis::temperature;
-  std::int64_t first = 0;  ///< thousandths of °C, or millionths of MPa
-  std::int64_t last = 0;
-  std::int64_t step = 10 * units_per_degree;
-  /// Decimals of the pressures as written: the most of FIRST's and STEP's.
-  int decimals = 0;
-};
+// The row rule is the property routines' own, shared with the library.
+using props::row_count;
+using props::RowSequence;
+using props::TableBasis;
+using props::units_per_degree;
+using props::units_per_MPa;
+using props::units_per_whole;
 
 /// The dialog's table: T1 to T2 by 10 °C.
 RowSequence whole_degrees(std::int32_t T1, std::int32_t T2);
-
-/// Number of rows: (last - first) / step + 1, the division truncating
-/// toward zero; 0 or less means no row.
-std::int64_t row_count(const RowSequence& rows);
 
 /// The six printed values of one row, and for a table by pressure the
 /// pressure asked for.

@@ -1,7 +1,8 @@
 // exp, log and sqrt of double precision with the math library's failure
 // signalling, as the property routines call them. The checks look at the
 // argument and the result only and are inline; a failing call leaves them,
-// out of line, for the failure hook that the program installs at start.
+// out of line, for the failure hook that the program installs at start, or
+// in the library's build (VAPTAB_MATH_FAILURE_THROWS) to be thrown.
 #pragma once
 
 #include <cmath>
@@ -16,6 +17,13 @@ enum class MathFailure {
   overflow,     ///< exp of a finite value beyond the double range
 };
 
+/// What the library's build throws for a failing call: no hook there, so
+/// no state is shared between threads or with the calling program.
+struct MathFailed {
+  std::string_view function;  ///< "exp", "log" or "sqrt"
+  MathFailure kind;
+};
+
 /// Receives every failing call with the function's name ("exp", "log" or
 /// "sqrt") and `call_site`, the return address into the property routine
 /// whose check failed (where a traceback of the failure starts). It must not
@@ -23,11 +31,14 @@ enum class MathFailure {
 /// that returns all the same aborts the process.
 using MathFailureHook = void (*)(std::string_view function, MathFailure kind, const void* call_site);
 
+#if !defined(VAPTAB_MATH_FAILURE_THROWS)
 /// Installs the hook for the rest of the process and returns the one it
 /// replaces; nullptr restores the default, which aborts at once.
 MathFailureHook set_math_failure_hook(MathFailureHook hook);
+#endif
 
-/// Hands a failing call to the installed hook; does not return. Out of line,
+/// Hands a failing call to the installed hook, or in the library's build
+/// throws MathFailed; does not return. Out of line,
 /// so that the checks of the ordinary path stay a compare and a branch. It
 /// is not declared [[noreturn]]: the compiler would then fold the failing
 /// paths of one routine into one, and the traceback would name the wrong
