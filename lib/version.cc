@@ -1,0 +1,3 @@
+#include "lib/vaptab.h"
+
+extern "C" const char* vaptab_version(void) { return VAPTAB_VERSION; }
