@@ -3,12 +3,13 @@
 # its own. props/ includes only props/; a file of textio/ includes only
 # textio/ files of its own layer or of those below it, in the order of the
 # layer table in textio/README.md (which must list it); app/ may include
-# app/, textio/ and props/; lib/ (the library) only lib/ and props/.
+# app/, textio/ and props/; lib/ (the library) only lib/ and props/, and
+# python/ (its module) only lib/.
 # tests/, bench/ and fuzz/ may include anything.
 # Usage: scripts/check-layers.sh SOURCE_DIR
 set -eu
 cd "$1"
-for file in props/*.h props/*.cc textio/*.h textio/*.cc app/*.h app/*.cc lib/*.h lib/*.cc; do
+for file in props/*.h props/*.cc textio/*.h textio/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do
   echo "$file"
   sed -n "s|^[[:space:]]*#[[:space:]]*include[[:space:]]*\"\([^\"]*\)\".*|$file \1|p" "$file"
 done | awk '
@@ -44,6 +45,7 @@ done | awk '
     if (from == "props" && folder(to) != "props") refuse("props includes only props")
     if (from == "app" && folder(to) !~ /^(app|textio|props)$/) refuse("app includes only app, textio and props")
     if (from == "lib" && folder(to) !~ /^(lib|props)$/) refuse("lib includes only lib and props")
+    if (from == "python" && folder(to) != "lib") refuse("python includes only lib")
     if (from != "textio" || !(stem($1) in layer)) next
     if (folder(to) != "textio") refuse("textio includes only textio")
     else if (!(stem(to) in layer)) unlisted[stem(to)] = 1
