@@ -15,6 +15,7 @@ parallel = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
 all: build
 
 build:
+	@./scripts/ensure-python-tools.sh test
 	cmake --preset plain >/dev/null
 	cmake --build --preset plain -j $(JOBS)
 
@@ -33,6 +34,7 @@ run: program
 # waits for a program; their result is told after the TSan tests'.
 test:
 	./scripts/ensure-fuzz-toolchain.sh
+	./scripts/ensure-python-tools.sh test
 	@$(MAKE) --no-print-directory -j $(JOBS) trees
 	@echo "fuzzing for $(FUZZ_SECONDS) s beside the other tests, log in build-fuzz/fuzz-tests.log"
 	@setsid nice -n 19 ctest --preset fuzz >build-fuzz/fuzz-tests.log 2>&1 & fuzzing=$$!; \
@@ -77,6 +79,7 @@ BENCH_ROUNDS ?= 300
 MANY_ROWS_ROUNDS ?= 5
 
 bench:
+	@./scripts/ensure-python-tools.sh bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bench/props_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
@@ -88,6 +91,7 @@ bench:
 # packed by CPack; prints the package's path, CPack's output only on failure.
 deb:
 	@./scripts/ensure-deb-tools.sh build
+	@./scripts/ensure-python-tools.sh build
 	@cmake --preset deb >/dev/null
 	@cmake --build --preset deb -j $(JOBS) -- --no-print-directory >/dev/null
 	@if ! log=$$(cpack --preset deb 2>&1); then echo "$$log" >&2; exit 1; fi; \
