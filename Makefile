@@ -64,11 +64,14 @@ test-fuzz:
 	./scripts/ensure-fuzz-toolchain.sh
 	$(parallel) cmake --workflow --preset fuzz
 
-# Builds the Debian package under a strict umask, so that its modes cannot
-# come from the umask, and checks it against the program of build/.
+# Builds the Debian packages under a strict umask, so that their modes
+# cannot come from the umask, and checks them: the program's against the
+# program of build/, then the library's three.
 test-deb: build
 	./scripts/ensure-deb-tools.sh check
-	@deb=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && ./scripts/check-deb.sh "$$deb" build
+	@debs=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && \
+	  ./scripts/check-deb.sh "$$(echo "$$debs" | grep '/vaptab_')" build && \
+	  ./scripts/check-lib-debs.sh $$(echo "$$debs" | grep -v '/vaptab_')
 
 # Builds the benchmarks and runs them: the cost of one table row, then whole
 # runs of tables of 10, 100 and 480 rows (the longest complete one) beside
@@ -87,8 +90,10 @@ bench:
 	./build-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 	./build-bench/bench/many_rows_bench $(MANY_ROWS_ROUNDS)
 
-# The Debian package: a Release build of the program alone in build-deb/,
-# packed by CPack; prints the package's path, CPack's output only on failure.
+# The Debian packages: a Release build in build-deb/ of the program, packed
+# by CPack, and of the library and its Python module, packed by
+# scripts/build-lib-debs.sh; prints the packages' paths, one a line, the
+# program's first, and the tools' output only on failure.
 deb:
 	@./scripts/ensure-deb-tools.sh build
 	@./scripts/ensure-python-tools.sh build
@@ -96,6 +101,7 @@ deb:
 	@cmake --build --preset deb -j $(JOBS) -- --no-print-directory >/dev/null
 	@if ! log=$$(cpack --preset deb 2>&1); then echo "$$log" >&2; exit 1; fi; \
 	  echo "$$log" | sed -n 's|^CPack: - package: \(.*\) generated\.$$|\1|p'
+	@./scripts/build-lib-debs.sh build-deb
 
 # DESTDIR=, from the command line or the environment, is honoured by CMake.
 install: program

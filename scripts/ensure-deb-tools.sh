@@ -1,7 +1,8 @@
 #!/bin/sh
-# Makes sure the tools for the Debian package are there: to build it
-# (`build`), dpkg-shlibdeps of dpkg-dev, without which CPack leaves out the
-# Depends field; to check it (`check`), lintian and man (man-db) as well.
+# Makes sure the tools for the Debian packages are there: to build them
+# (`build`), dpkg-shlibdeps of dpkg-dev, without which the Depends fields
+# would be left out; to check them (`check`), lintian, man (man-db) and
+# pkg-config as well.
 # Installs the missing ones from Debian's packages when we may install
 # (root), else says what to install. Speaks on standard error only, since
 # `make deb` prints nothing but the package's path.
@@ -13,6 +14,8 @@ missing() {
   [ "$purpose" = build ] && return
   command -v lintian >/dev/null 2>&1 || printf ' lintian'
   command -v man >/dev/null 2>&1 || printf ' man-db'
+  # The library packages' check builds a C program with pkg-config's flags.
+  command -v pkg-config >/dev/null 2>&1 || printf ' pkg-config'
 }
 packages=$(missing)
 [ -z "$packages" ] && exit 0

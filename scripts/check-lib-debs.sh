@@ -1,0 +1,123 @@
+#!/bin/sh
+# Checks the library's Debian packages: lintian, their files, modes and
+# fields; then, unpacked into a scratch tree, the README's C program built
+# against them prints the 100 °C row. As root on a throwaway machine
+# (CI=true) they are also installed: the C program builds with
+# `cc hello.c $(pkg-config --cflags --libs vaptab)`, a CMake project finds
+# the library with find_package(vaptab), and Debian's python3 imports the
+# module and makes a table; then they are removed again.
+# Usage: scripts/check-lib-debs.sh LIBVAPTAB1_DEB LIBVAPTAB_DEV_DEB PYTHON3_VAPTAB_DEB
+set -eu
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+examples=$source_dir/examples
+scratch=$(mktemp -d)
+installed=no
+packages="python3-vaptab libvaptab-dev libvaptab1"
+cleanup() {
+  if [ "$installed" = yes ]; then dpkg -r $packages >/dev/null 2>&1 || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+say() { printf 'library packages: %s\n' "$*"; }
+fail() {
+  printf 'library packages: FAILED: %s\n' "$*" >&2
+  exit 1
+}
+
+[ $# -eq 3 ] || fail "three packages expected, $# given: $*"
+# apt-get takes a package file by its path only when the path has a slash.
+set -- "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib_dir=usr/lib/$multiarch
+for deb in "$@"; do
+  package=$(dpkg-deb -f "$deb" Package)
+  say "lintian --pedantic $deb"
+  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian reports an error or a warning for $package"
+  dpkg-deb -c "$deb" >"$scratch/listing"
+  # Every directory 0755, every file 0644 (the shared library too), all root's.
+  awk '{ mode = $1 ~ /^d/ ? "drwxr-xr-x" : $1 ~ /^l/ ? "lrwxrwxrwx" : "-rw-r--r--"
+         if ($1 != mode || $2 != "root/root") print "  " $1, $2, $6 }' "$scratch/listing" >"$scratch/wrong"
+  if [ -s "$scratch/wrong" ]; then
+    cat "$scratch/wrong" >&2
+    fail "$package: an owner or a mode other than root's 0755 or 0644"
+  fi
+  awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$scratch/listing" | sort >"$scratch/$package.files"
+  [ "$(dpkg-deb -f "$deb" Source)" = vaptab ] || fail "$package: Source is not vaptab"
+  dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort >"$scratch/$package.control"
+  dpkg-deb -x "$deb" "$scratch/root"
+done
+
+say "files of each package"
+expect_files() {
+  sort >"$scratch/expected"
+  diff -u "$scratch/expected" "$scratch/$1.files" || fail "the files of $1"
+}
+doc_files() { printf 'usr/share/doc/%s/changelog.Debian.gz\nusr/share/doc/%s/copyright\nusr/share/lintian/overrides/%s\n' "$1" "$1" "$1"; }
+{ printf '%s/libvaptab.so.1\n%s/libvaptab.so.1.0.0\n' "$lib_dir" "$lib_dir"; doc_files libvaptab1; } | expect_files libvaptab1
+{
+  printf 'usr/include/vaptab.h\n'
+  for file in libvaptab.a libvaptab.so pkgconfig/vaptab.pc cmake/vaptab/vaptab-config.cmake \
+    cmake/vaptab/vaptab-config-version.cmake cmake/vaptab/vaptab-targets.cmake \
+    cmake/vaptab/vaptab-targets-release.cmake; do
+    printf '%s/%s\n' "$lib_dir" "$file"
+  done
+  doc_files libvaptab-dev
+} | expect_files libvaptab-dev
+{
+  printf 'usr/lib/python3/dist-packages/vaptab.%s\n' \
+    "$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX")[1:])')"
+  doc_files python3-vaptab
+} | expect_files python3-vaptab
+# ldconfig by trigger, with no maintainer script; a symbols and a shlibs file.
+printf 'control\nmd5sums\nshlibs\nsymbols\ntriggers\n' | diff -u - "$scratch/libvaptab1.control" ||
+  fail "the control files of libvaptab1"
+for package in libvaptab-dev python3-vaptab; do
+  printf 'control\nmd5sums\n' | diff -u - "$scratch/$package.control" || fail "the control files of $package"
+done
+[ "$(readlink "$scratch/root/$lib_dir/libvaptab.so")" = libvaptab.so.1 ] || fail "libvaptab.so is not the link to libvaptab.so.1"
+
+say "the C example against the unpacked packages"
+cc -std=c99 -Wall -Wextra -Werror -I"$scratch/root/usr/include" "$examples/hello.c" -L"$scratch/root/$lib_dir" \
+  -lvaptab -o "$scratch/hello-unpacked" || fail "hello.c does not build against the unpacked packages"
+LD_LIBRARY_PATH=$scratch/root/$lib_dir "$scratch/hello-unpacked" | diff - "$examples/hello.out" ||
+  fail "hello.c does not print the 100 °C row"
+
+if [ "$(id -u)" -ne 0 ] || [ "${CI:-}" != true ]; then
+  say "install and removal skipped: they run as root on a throwaway machine (CI=true) only"
+  exit 0
+fi
+for path in /usr/include/vaptab.h "/$lib_dir/libvaptab.so.1"; do
+  if [ -e "$path" ] && ! dpkg -S "$path" >/dev/null 2>&1; then
+    say "install and removal skipped: $path is there and no package owns it"
+    exit 0
+  fi
+done
+say "apt-get install of the three, then the examples"
+installed=yes
+apt-get install -y -qq "$@" >/dev/null 2>&1 || fail "apt-get install $*"
+for package in $packages; do
+  [ "$(dpkg-query -W -f='${Status}' "$package")" = "install ok installed" ] || fail "$package is not installed"
+done
+mkdir "$scratch/c"
+(cd "$scratch/c" && cp "$examples/hello.c" . &&
+  # shellcheck disable=SC2046 # pkg-config's words
+  cc hello.c $(pkg-config --cflags --libs vaptab) && ./a.out) >"$scratch/c.out" ||
+  fail "cc hello.c \$(pkg-config --cflags --libs vaptab)"
+diff "$scratch/c.out" "$examples/hello.out" || fail "the installed C program's row"
+cmake -S "$examples/cmake" -B "$scratch/cmake" >/dev/null || fail "cmake of the find_package(vaptab) project"
+cmake --build "$scratch/cmake" >/dev/null || fail "the build of the find_package(vaptab) project"
+"$scratch/cmake/hello" | diff - "$examples/hello.out" || fail "the CMake project's program's row"
+(cd "$scratch" && env -u PYTHONPATH /usr/bin/python3 -c 'import vaptab
+assert vaptab.__file__.startswith("/usr/lib/python3/dist-packages/"), vaptab.__file__
+assert len(vaptab.table(0, 370)) == 38') || fail "Debian's python3: import vaptab; vaptab.table(0, 370)"
+env -u PYTHONPATH /usr/bin/python3 "$examples/hello.py" | diff - "$examples/hello.out" || fail "hello.py's row"
+
+say "apt-get remove"
+apt-get remove -y -qq $packages >/dev/null 2>&1 || fail "apt-get remove $packages"
+installed=no
+for path in /usr/include/vaptab.h "/$lib_dir/libvaptab.so.1" "/$lib_dir/libvaptab.so" /usr/share/doc/libvaptab1 \
+  /usr/lib/python3/dist-packages/vaptab.*.so; do
+  [ ! -e "$path" ] || fail "$path is still there after apt-get remove"
+done
+say "installed and removed"
