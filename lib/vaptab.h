@@ -17,12 +17,20 @@
 extern "C" {
 #endif
 
+/** In C++ the enumerations are int, as in C, so that a value of another
+ *  program's making that names none of them is still a value. */
+#ifdef __cplusplus
+#define VAPTAB_ENUM_INT : int
+#else
+#define VAPTAB_ENUM_INT
+#endif
+
 /** The version these declarations belong to, as vaptab_version() gives it. */
 #define VAPTAB_VERSION "3.00"
 
 /** What a call came to. A failing math function says which and how; the
  *  row where it failed is the count of rows done that the call gives. */
-typedef enum vaptab_status {
+typedef enum vaptab_status VAPTAB_ENUM_INT {
   VAPTAB_OK = 0,              /**< every row asked for is done */
   VAPTAB_EXP_OVERFLOW = 1,    /**< exp of a finite value beyond the double range */
   VAPTAB_LOG_SINGULARITY = 2, /**< log of 0 */
@@ -88,7 +96,7 @@ vaptab_status vaptab_saturation_array(vaptab_state *state, const float *t_C, siz
                                       size_t *done);
 
 /** What a table's first, last and step are. */
-typedef enum vaptab_basis {
+typedef enum vaptab_basis VAPTAB_ENUM_INT {
   VAPTAB_BY_TEMPERATURE = 0, /**< °C, counted in thousandths */
   VAPTAB_BY_PRESSURE = 1     /**< MPa absolute, counted in millionths */
 } vaptab_basis;
