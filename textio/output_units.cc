@@ -25,7 +25,8 @@ struct Units {
   LineState console_state;
   LineState file_state;
   LineState printer_state;
-  PrintJob printer_job;  // where there is no printer device
+  PrintJob printer_job;      // where there is no printer device
+  Unit* job_unit = nullptr;  // the unit whose close ended the job's input
   LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 };
 
@@ -346,15 +347,24 @@ std::optional<UnitFailure> close(Unit& unit) {
   }
   if (connection.prints_job) {
     connection.prints_job = false;
-    if (auto reason = units().printer_job.finish()) {
-      return UnitFailure{.number = FailureNumber::close_error,
-                         .unit_number = unit.number(),
-                         .unit_name = unit.name(),
-                         .fd = connection.fd,
-                         .system_text = std::move(*reason)};
-    }
+    units().job_unit = &unit;
+    units().printer_job.end_input();
   }
   return std::nullopt;
+}
+
+bool print_job_awaits_handover() { return units().printer_job.awaits_handover(); }
+
+std::optional<UnitFailure> finish_print_job() {
+  PrintJob& job = units().printer_job;
+  if (!job.awaits_handover()) return std::nullopt;
+  const std::optional<std::string> reason = job.wait_for_handover();
+  if (!reason) return std::nullopt;
+  const Unit& unit = *units().job_unit;
+  return UnitFailure{.number = FailureNumber::close_error,
+                     .unit_number = unit.number(),
+                     .unit_name = unit.name(),
+                     .system_text = *reason};
 }
 
 void reset() {
@@ -371,6 +381,7 @@ void reset() {
     state->lock.release();
   }
   units().printer_job.forget();
+  units().job_unit = nullptr;
 }
 
 }  // namespace unit_table

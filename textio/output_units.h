@@ -132,11 +132,23 @@ void drop_held_records(LineState& destination);
 std::optional<UnitFailure> settle_console();
 
 /// Closes one unit at the end of the run: writes the records its
-/// destination still holds back and the LF it still owes, detaches it and closes a file or printer; a print job is
-/// finished and waited for. A failure is 28.
+/// destination still holds back and the LF it still owes, detaches it and
+/// closes a file or printer; a print job's input is ended, and the job is
+/// then waited for with finish_print_job. A failure is 28.
 /// Takes no lock: the caller has the destination to itself.
 /// Thread: the thread that ends the run, with the destination to itself.
 std::optional<UnitFailure> close(Unit& unit);
+
+/// True when a closed unit has ended a print job's input and lp has not
+/// been waited for yet.
+/// Thread: the thread that ends the run.
+bool print_job_awaits_handover();
+
+/// Waits for lp to hand over the job whose input a close ended, for at
+/// most job_finish_milliseconds (lp is ended after that): 28 with lp's
+/// words when it does not. Nothing to do without such a job.
+/// Thread: the thread that closed the printer, which alone touches the job.
+std::optional<UnitFailure> finish_print_job();
 
 /// Detaches every unit and forgets all line state (tests only).
 void reset();

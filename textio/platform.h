@@ -121,22 +121,30 @@ class Platform {
 
   /// The value of an environment variable, "" when it is not set.
   virtual std::string environment_variable(const std::string& name) = 0;
-  /// Runs a program found through PATH, its standard input /dev/null, in
-  /// the "C" locale so that its words can be read, and collects its
-  /// output; a program still running after `time_limit_milliseconds` is
-  /// killed.
+  /// Runs a program found through PATH, its standard input empty (/dev/null,
+  /// or without one a pipe without writer), in the "C" locale in every
+  /// category so that its words can be read, and collects its output; a
+  /// program still running after `time_limit_milliseconds` is killed.
+  /// `error` ENOENT means that the program is not installed.
   virtual ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) = 0;
   /// Starts a program found through PATH in a process group of its own
   /// (the console's control signals are not its own), with the signals of
-  /// the program set back to their defaults, reading its standard input
-  /// from a pipe; its standard output goes to /dev/null. Nothing else of
-  /// the program's descriptors reaches it.
+  /// the program set back to their defaults, in the "C" locale as
+  /// run_program's, reading its standard input from a pipe; its standard
+  /// output goes to /dev/null (without one, to its standard error). Nothing
+  /// else of the program's descriptors reaches it. `error` ENOENT means
+  /// that the program is not installed.
   virtual PipedProgram start_piped_program(const std::vector<std::string>& argv) = 0;
   /// Waits for a program started so to end, for at most `milliseconds`,
   /// reading its standard error into `errors` meanwhile; its exit status,
-  /// or -1 when a signal ended it or it has not ended in time (it is then
-  /// left to run).
+  /// -1 when a signal ended it, or program_still_running when it has not
+  /// ended in time (it is then left to run).
   virtual int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) = 0;
+  /// What wait_for_program returns for a program that has not ended in time.
+  static constexpr int program_still_running = -2;
+  /// Ends a program started so, with its whole process group, at once, and
+  /// waits for its end.
+  virtual void end_program(int pid) = 0;
 
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;

@@ -40,19 +40,25 @@ long long monotonic_milliseconds() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The program's environment for a program it starts; in the "C" locale
-// when its words are to be read. An empty $LPDEST or $PRINTER counts as
-// unset here as it does for the program, so the CUPS client programs do
-// not take it for a destination's name.
-std::vector<std::string> child_environment(bool c_locale) {
+// The program's environment for a program it starts, in the "C" locale in
+// every category, so that its words can be read: CUPS takes LC_MESSAGES,
+// and gettext LANGUAGE, before LC_ALL, so none of them is passed on. An
+// empty $LPDEST or $PRINTER counts as unset here as it does for the
+// program, so the CUPS client programs do not take it for a destination's
+// name.
+bool names_the_locale(std::string_view variable) {
+  return variable.starts_with("LC_") || variable.starts_with("LANG=") || variable.starts_with("LANGUAGE=");
+}
+
+std::vector<std::string> child_environment() {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
-    if (c_locale && variable.starts_with("LC_ALL=")) continue;
+    if (names_the_locale(variable)) continue;
     if (variable == "LPDEST=" || variable == "PRINTER=") continue;
     entries.emplace_back(variable);
   }
-  if (c_locale) entries.emplace_back("LC_ALL=C");
+  entries.emplace_back("LC_ALL=C");
   return entries;
 }
 
@@ -220,15 +226,22 @@ class PosixPlatform final : public Platform {
     int output[2];
     int errors[2];
     if ((run.error = make_pipes(output, errors)) != 0) return run;
+    const int nothing = empty_input();
+    if (nothing < 0) {
+      run.error = -nothing;
+      close_pipes(output, errors);
+      return run;
+    }
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, standard_input, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, nothing, standard_input);
     ::posix_spawn_file_actions_adddup2(&actions, output[1], standard_output);
     ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
     ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
-    run.error = spawn(argv, &actions, true, pid);
+    run.error = spawn(argv, &actions, pid);
     ::posix_spawn_file_actions_destroy(&actions);
+    ::close(nothing);
     ::close(output[1]);
     ::close(errors[1]);
     if (run.error == 0) collect(output[0], errors[0], pid, time_limit_milliseconds, run);
@@ -242,16 +255,20 @@ class PosixPlatform final : public Platform {
     int input[2];
     int errors[2];
     if ((started.error = make_pipes(input, errors)) != 0) return started;
+    // Without /dev/null (a container without devices) the program's words
+    // on its standard output join those on its standard error.
+    const OpenResult null_output = opened(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY));
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, input[0], standard_input);
-    ::posix_spawn_file_actions_addopen(&actions, standard_output, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, null_output.fd >= 0 ? null_output.fd : errors[1], standard_output);
     ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
     // Also what the program was started with and does not close on exec.
     ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
-    started.error = spawn(argv, &actions, false, pid);
+    started.error = spawn(argv, &actions, pid);
     ::posix_spawn_file_actions_destroy(&actions);
+    if (null_output.fd >= 0) ::close(null_output.fd);
     ::close(input[0]);
     ::close(errors[1]);
     if (started.error != 0) {
@@ -279,10 +296,18 @@ class PosixPlatform final : public Platform {
       }
       if (ended < 0 && errno != EINTR) return -1;
       const long long left = deadline - monotonic_milliseconds();
-      if (left <= 0) return -1;
+      if (left <= 0) return program_still_running;
       // Woken by its errors, or after a short while to look at it again.
       pollfd ready{errors_open ? errors_fd : -1, POLLIN, 0};
       ::poll(&ready, 1, static_cast<int>(left < 10 ? left : 10));
+    }
+  }
+
+  // The whole process group: lp and whatever it started of its own.
+  void end_program(int pid) override {
+    if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
 
@@ -416,6 +441,22 @@ class PosixPlatform final : public Platform {
     return read_end.fd < 0 ? read_end.error : write_end.error;
   }
 
+  // A standard input that ends at once: /dev/null, or where there is none
+  // (a container without devices) a pipe without writer. The descriptor,
+  // or minus an errno value.
+  static int empty_input() {
+    const OpenResult null_input = opened(::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (null_input.fd >= 0) return null_input.fd;
+    int ends[2];
+    if (const int error = make_pipe(ends); error != 0) return -error;
+    ::close(ends[1]);
+    return ends[0];
+  }
+
+  static void close_pipes(int first[2], int second[2]) {
+    for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
+  }
+
   // Two such pipes, or neither; 0 or an errno value.
   static int make_pipes(int first[2], int second[2]) {
     if (const int error = make_pipe(first); error != 0) return error;
@@ -431,12 +472,13 @@ class PosixPlatform final : public Platform {
   // The program gets the signals that this one took over back with their
   // default actions and none blocked, and a process group of its own, so
   // that Ctrl+C at the console ends this program and not its job.
-  int spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions, bool c_locale,
-            pid_t& pid) {
+  // Its file actions open no file, so ENOENT means that argv[0] is not
+  // installed.
+  int spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions, pid_t& pid) {
     // Exit statuses are waited for, even when SIGCHLD came ignored.
     ::signal(SIGCHLD, SIG_DFL);
     std::vector<std::string> arguments = argv;
-    std::vector<std::string> environment = child_environment(c_locale);
+    std::vector<std::string> environment = child_environment();
     std::vector<char*> argument_list = pointers(arguments);
     std::vector<char*> environment_list = pointers(environment);
     posix_spawnattr_t settings;

@@ -16,6 +16,9 @@ std::string job_title;
 constexpr std::string_view untitled_job = "vaptab";
 
 constexpr std::string_view not_running = "scheduler is not running";
+static_assert(job_finish_milliseconds == 20000, "the words below give the time");
+constexpr std::string_view gave_up_on_lp =
+    "lp did not finish the print job within 20 s: lp was ended, nothing of this run is printed";
 
 PrintJobRefusal scheduler_not_running() { return {FailureNumber::file_not_found, std::string(not_running)}; }
 
@@ -49,6 +52,17 @@ std::string complaint(const std::string& errors, std::string_view program) {
     return line;
   }
   return {};
+}
+
+// CUPS compares destination names without regard to the case of ASCII
+// letters: "raw" is the queue "RAW".
+bool same_queue_name(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (lower(a[k]) != lower(b[k])) return false;
+  }
+  return true;
 }
 
 PrintJobRefusal not_installed(std::string_view program) {
@@ -94,12 +108,17 @@ std::optional<PrintJobRefusal> check_accepting(const std::string& name) {
   if (run.status != 0) return program_failed(run, "lpstat");
   const std::vector<std::string> lines = lines_of(run.output);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].starts_with(queue + " accepting requests")) return std::nullopt;
-    if (lines[i].starts_with(queue + " not accepting requests")) {
+    // lpstat names the queue as it is spelt, not as it was asked for.
+    const std::string_view line = lines[i];
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || !same_queue_name(line.substr(0, blank), queue)) continue;
+    const std::string_view state = line.substr(blank);
+    if (state.starts_with(" accepting requests")) return std::nullopt;
+    if (state.starts_with(" not accepting requests")) {
       // The reason follows on a line of its own, behind a tab.
       std::string reason = i + 1 < lines.size() ? lines[i + 1] : std::string();
       reason.erase(0, reason.find_first_not_of(" \t"));
-      if (reason.empty()) reason = queue + " is not accepting jobs";
+      if (reason.empty()) reason = std::string(line.substr(0, blank)) + " is not accepting jobs";
       return PrintJobRefusal{FailureNumber::open_failure, std::move(reason)};
     }
   }
@@ -133,15 +152,24 @@ std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& co
   return converted;
 }
 
-std::optional<std::string> PrintJob::finish() {
+void PrintJob::end_input() {
   // The end of lp's input is the end of the job: lp then hands it over.
   platform().close(input_fd_);
+  input_fd_ = -1;
+  awaits_handover_ = true;
+}
+
+std::optional<std::string> PrintJob::wait_for_handover() {
   std::string errors;
   const int status = platform().wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
+  // A job handed over later would print after the run reported that it
+  // did not: lp is ended first, before it has handed the job over.
+  if (status == Platform::program_still_running) platform().end_program(pid_);
   platform().close(errors_fd_);
   const bool had_records = has_records_;
   forget();
   if (status == 0 || !had_records) return std::nullopt;
+  if (status == Platform::program_still_running) return std::string(gave_up_on_lp);
   std::string reason = complaint(errors, "lp");
   if (reason.empty() && status < 0) reason = "lp did not finish the print job";
   return reason;
@@ -152,6 +180,7 @@ void PrintJob::forget() {
   conversion_ = no_conversion;
   pid_ = input_fd_ = errors_fd_ = -1;
   has_records_ = false;
+  awaits_handover_ = false;
 }
 
 }  // namespace textio

@@ -24,7 +24,8 @@ struct PrintJobRefusal {
   std::string reason;
 };
 
-/// How long a finishing job is waited for before its close counts as failed.
+/// How long a finishing job is waited for before lp is given up on: it is
+/// then ended, so that nothing of the run prints later.
 inline constexpr int job_finish_milliseconds = 20000;
 /// How long a question to the scheduler is waited for.
 inline constexpr int scheduler_answer_milliseconds = 10000;
@@ -38,11 +39,18 @@ class PrintJob {
   int fd() const { return input_fd_; }
   /// The bytes of a record for the queue, in UTF-8 (made in `converted`).
   std::string_view bytes_for_job(std::string_view bytes, std::string& converted);
-  /// Ends the job's input and waits for lp to hand the job over: nullopt
-  /// when it did, else lp's own words (possibly none). A job that was
-  /// given no record has nothing to print: lp drops it, and that is no
-  /// failure (a run that ends before its first row ends as it would).
-  std::optional<std::string> finish();
+  /// Ends the job's input: lp then hands the job over, and is waited for
+  /// with wait_for_handover.
+  void end_input();
+  /// True between end_input and the end of wait_for_handover.
+  bool awaits_handover() const { return awaits_handover_; }
+  /// Waits for lp to hand the job over, at most job_finish_milliseconds:
+  /// nullopt when it did, else lp's own words (possibly none). lp that has
+  /// not finished by then is ended with its process group, and the words
+  /// say so. A job that was given no record has nothing to print: lp drops
+  /// it, and that is no failure (a run that ends before its first row ends
+  /// as it would).
+  std::optional<std::string> wait_for_handover();
   /// Forgets the job without finishing it (tests only).
   void forget();
 
@@ -52,6 +60,7 @@ class PrintJob {
   int errors_fd_ = -1;
   iconv_t conversion_ = no_conversion;
   bool has_records_ = false;
+  bool awaits_handover_ = false;
 };
 
 }  // namespace textio

@@ -16,15 +16,25 @@ namespace {
 
 // Which thread ends the run. The first to claim the ending does so; any
 // other that tries to end it at the same time waits for the process to end.
-enum class EndingOwner { none, program_thread, control_event_thread };
+// While the program's thread only waits for lp to hand a print job over, a
+// control event may take the ending from it.
+enum class EndingOwner { none, program_thread, control_event_thread, program_thread_awaiting_job };
 std::atomic<EndingOwner> ending_owner{EndingOwner::none};
 
 void claim_ending(EndingOwner claimant) {
   EndingOwner expected = EndingOwner::none;
-  if (!ending_owner.compare_exchange_strong(expected, claimant, std::memory_order_acq_rel)) {
-    platform().park_forever();
+  if (ending_owner.compare_exchange_strong(expected, claimant)) return;
+  expected = EndingOwner::program_thread_awaiting_job;
+  if (claimant == EndingOwner::control_event_thread && ending_owner.compare_exchange_strong(expected, claimant)) {
+    return;
   }
+  platform().park_forever();
 }
+
+// The event that the control-event thread has taken, stored before it
+// claims the ending: the program's thread ends the run with it when the
+// event came too early to take the ending over (-1: none).
+std::atomic<int> taken_event{-1};
 
 // Set once before the first record when a reader that goes away ends the
 // run quietly; read by the program's thread only.
@@ -131,6 +141,37 @@ std::string unit_failure_report(const UnitFailure& failure, const void* caller) 
 
 }  // namespace
 
+namespace {
+
+// The report of a control event, from whichever thread ends with it.
+void report_control_event(ControlEvent event) {
+  write_to_standard_error(control_event_line(diagnostic_prefix, event_word(event)));
+}
+
+// Waits for lp to hand over the print job that the close has ended, with
+// the ending open meanwhile to a control event: Ctrl+C, Ctrl+\ or a
+// hang-up then ends the run at once, and lp keeps what it was given. An
+// event that came while the units were closed, too early to take the
+// ending over, ends the run here instead of the wait.
+void await_print_job(const void* caller) {
+  if (!unit_table::print_job_awaits_handover()) return;
+  const EndingOwner before = ending_owner.exchange(EndingOwner::program_thread_awaiting_job);
+  const auto take_ending_back = [before] {
+    EndingOwner expected = EndingOwner::program_thread_awaiting_job;
+    if (!ending_owner.compare_exchange_strong(expected, before)) platform().park_forever();
+  };
+  if (const int event = taken_event.load(); event >= 0) {
+    take_ending_back();
+    report_control_event(static_cast<ControlEvent>(event));
+    end_process(event_status(static_cast<ControlEvent>(event)));
+  }
+  const std::optional<UnitFailure> failure = unit_table::finish_print_job();
+  take_ending_back();
+  if (failure) end_with_close_failure(caller, *failure);
+}
+
+}  // namespace
+
 void close_all_units(const void* caller) {
   for (int i = 0; i < unit_count; ++i) {
     Unit& unit = *units_in_closing_order()[i];
@@ -140,6 +181,7 @@ void close_all_units(const void* caller) {
       end_with_close_failure(caller, *failure);
     }
   }
+  await_print_job(caller);
 }
 
 void close_idle_units(const void* caller) {
@@ -165,6 +207,9 @@ void close_idle_units(const void* caller) {
         end_with_close_failure(caller, *failure);
       }
     }
+    // The print job that this thread has just ended the input of (a job
+    // that the program's thread closed is that thread's to wait for).
+    if (auto failure = unit_table::finish_print_job()) end_with_close_failure(caller, *failure);
   }
 }
 
@@ -186,7 +231,9 @@ void control_event_thread() {
   // statement of the program's thread sees the one or the other.
   platform().wait_for_control_event();
   control_event_arrived.store(true);
-  end_on_control_event(platform().take_control_event());
+  const ControlEvent event = platform().take_control_event();
+  taken_event.store(static_cast<int>(event));
+  end_on_control_event(event);
 }
 
 }  // namespace
@@ -231,7 +278,7 @@ void end_on_control_event(ControlEvent event) {
   // Stopped before the report, which may have to wait for a full standard
   // error: meanwhile the dialog takes no answer and the table grows no row.
   stop_starting_records();
-  write_to_standard_error(control_event_line(diagnostic_prefix, event_word(event)));
+  report_control_event(event);
   close_idle_units(__builtin_return_address(0));
   end_process(event_status(event));
 }
@@ -239,6 +286,7 @@ void end_on_control_event(ControlEvent event) {
 void reset_ending_for_test() {
   ending_owner.store(EndingOwner::none);
   control_event_arrived.store(false);
+  taken_event.store(-1);
   quiet_when_reader_goes = false;
 }
 

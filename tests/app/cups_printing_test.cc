@@ -3,8 +3,10 @@
 // table file converted to UTF-8, page for page and pixel for pixel. Skipped
 // where no scheduler with such a printer answers (scripts/ensure-cups.sh
 // sets one up on a throwaway machine).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -111,8 +113,15 @@ class CupsPrinting : public testing::Test {
     if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
     if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) GTEST_SKIP() << "the PDF printer's backend is missing";
     output_ = pdf_directory();
+    // One test at a time prints: each counts the PDFs that its jobs add.
+    lock_fd_ = ::open("/tmp/vaptab-cups-printing-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_EX);
+  }
+  void TearDown() override {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
   }
   fs::path output_;
+  int lock_fd_ = -1;
 };
 
 TEST_F(CupsPrinting, TheTableIsOneJobOfTwoPagesAsLpPrintsTheConvertedFile) {
@@ -165,5 +174,68 @@ TEST_F(CupsPrinting, ADestinationThatCupsDoesNotKnowIsRefusedWith30) {
             "vaptab: severe (30): open failure, unit 6, file PRN\r\n");
   EXPECT_EQ(run.console, vaptab_test::console::up_to_output_menu());
 }
+
+}  // namespace
+
+namespace {
+
+// A locale in which CUPS answers in another language, installed by the
+// project's script on a throwaway machine (CI=true, as root); elsewhere
+// the cases that need one skip when it is missing.
+bool locales_installed() {
+  static const bool installed = [] {
+    ChildOptions options;
+    options.input = "";
+    return run_child("/bin/sh", {VAPTAB_ENSURE_LOCALES}, options).exit_status == 0;
+  }();
+  return installed;
+}
+
+// The user's language does not reach the CUPS client programs: the
+// default destination is found, and a queue of any spelling, and a
+// refusal is told in CUPS's English words.
+struct LanguageCase {
+  const char* name;
+  std::vector<std::string> environment;
+  int status;
+  std::string report_lines;  // for a refusal
+};
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class CupsInAnotherLanguage : public CupsPrinting, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(CupsInAnotherLanguage, FindsTheQueueAndReadsCupsWords) {
+  const LanguageCase& c = GetParam();
+  if (!locales_installed()) GTEST_SKIP() << "ja_JP.UTF-8 or de_DE.UTF-8 is not installed (scripts/ensure-locales.sh)";
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = answers(0, 370, 2);
+  options.extra_environment = {"PRINTER=", "LPDEST="};
+  for (const std::string& entry : c.environment) options.extra_environment.push_back(entry);
+  const auto before = pdfs_in(output_);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  EXPECT_EQ(run.exit_status, c.status) << run.errors;
+  if (c.status != 0) {
+    EXPECT_EQ(run.report_lines(), c.report_lines);
+    return;
+  }
+  EXPECT_EQ(run.errors, "");
+  const std::vector<fs::path> jobs = new_pdfs(output_, before);
+  EXPECT_EQ(jobs.size(), 1u) << "one job, in " << output_;
+  for (const fs::path& job : jobs) fs::remove(job);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CupsInAnotherLanguage,
+    testing::Values(
+        LanguageCase{"default_in_german", {"LC_MESSAGES=de_DE.UTF-8"}, 0, ""},
+        LanguageCase{"default_in_japanese", {"LC_MESSAGES=ja_JP.UTF-8", "LANGUAGE=ja"}, 0, ""},
+        LanguageCase{"lower_case_queue_in_german", {"LC_MESSAGES=de_DE.UTF-8", "PRINTER=pdf"}, 0, ""},
+        LanguageCase{"no_such_queue_in_german", {"LC_MESSAGES=de_DE.UTF-8", "PRINTER=vaptab-no-such-queue"}, 30,
+                     "vaptab: Invalid destination name in list \"vaptab-no-such-queue\".\r\n"
+                     "vaptab: severe (30): open failure, unit 6, file PRN\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -6,6 +6,7 @@
 // table.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,10 @@ TEST_F(PrintPrograms, LpGetsTheTitleAndTheTableInUtf8AndNothingOfTheProgram) {
   // The default destination, asked for in the "C" locale, then whether it
   // takes jobs.
   EXPECT_EQ(lines_of(kept("lpstat.calls")), (std::vector<std::string>{"C -r -d", "C -r -a FAKE"}));
+  // The "C" locale in every category: not even the Japanese LANG of the
+  // run reaches them.
+  EXPECT_EQ(lines_of(kept("lpstat.locale")), (std::vector<std::string>{"LC_ALL=C", "LC_ALL=C"}));
+  EXPECT_EQ(lines_of(kept("lp.locale")), std::vector<std::string>{"LC_ALL=C"});
   EXPECT_EQ(lines_of(kept("lp.argv")),
             (std::vector<std::string>{"-s", "-d", "FAKE", "-t", "vaptab 0-370", "-o", "document-format=text/plain"}));
   const std::string job = kept("lp.input");
@@ -168,6 +173,173 @@ TEST_F(PrintPrograms, LpGoneBeforeTheTableIsARefusedRecordThenTheClose) {
   EXPECT_EQ(run.exit_status, 28);
   EXPECT_EQ(run.report_lines(), report::write_error(EPIPE, 6, "PRN") + report::close_error(6, "PRN"));
   EXPECT_EQ(run.console, console::whole_dialog());
+}
+
+}  // namespace
+
+namespace {
+
+// CUPS takes LC_MESSAGES and LANGUAGE before LC_ALL: none of the user's
+// locale variables reaches lpstat or lp, whichever of them is set.
+struct LocaleCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintProgramsInALocale : public PrintPrograms, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(PrintProgramsInALocale, RunInTheCLocaleInEveryCategory) {
+  ChildOptions o = options("print");
+  for (const std::string& entry : GetParam().environment) o.extra_environment.push_back(entry);
+  const VaptabRun run = run_vaptab_in(directory_, o);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(lines_of(kept("lpstat.locale")), (std::vector<std::string>{"LC_ALL=C", "LC_ALL=C"}));
+  EXPECT_EQ(lines_of(kept("lp.locale")), std::vector<std::string>{"LC_ALL=C"});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Variables, PrintProgramsInALocale,
+    testing::Values(LocaleCase{"lc_messages", {"LC_MESSAGES=de_DE.UTF-8"}},
+                    LocaleCase{"language", {"LANGUAGE=ja:de", "LANG=de_DE.UTF-8"}},
+                    LocaleCase{"every_category", {"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=ja_JP.UTF-8", "LC_TIME=de_DE.UTF-8",
+                                                  "LC_NUMERIC=de_DE.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A queue is named without regard to case, as CUPS names it: lpstat
+// answers with the queue's own spelling, and lp takes the name as given.
+class QueueNames : public PrintPrograms, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QueueNames, MatchTheQueueWhateverTheirCase) {
+  ChildOptions o = options("print");
+  o.extra_environment.push_back(std::string("PRINTER=") + GetParam());
+  const VaptabRun run = run_vaptab_in(directory_, o);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(lines_of(kept("lpstat.calls")), std::vector<std::string>{std::string("C -r -a ") + GetParam()});
+  const std::vector<std::string> argv = lines_of(kept("lp.argv"));
+  ASSERT_GE(argv.size(), 3u);
+  EXPECT_EQ(argv[2], GetParam());
+  EXPECT_EQ(kept("lp.input"), table_in_utf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, QueueNames, testing::Values("FAKE", "fake", "Fake"));
+
+// Once the last record is handed to lp, the run waits for lp to hand the
+// job over; Ctrl+C, Ctrl+\ and a hang-up end that wait at once with their
+// own endings, and lp, which has the whole job, goes on with it.
+struct WaitEvent {
+  const char* name;
+  int signal;
+  int status;
+  const char* word;
+};
+void PrintTo(const WaitEvent& e, std::ostream* os) { *os << e.name; }
+
+class SignalWhileLpFinishes : public PrintPrograms, public testing::WithParamInterface<WaitEvent> {};
+
+TEST_P(SignalWhileLpFinishes, EndsTheRunAtOnceAndLeavesLpTheJob) {
+  const WaitEvent& e = GetParam();
+  ChildOptions o = options("linger");
+  o.keep_polling = true;
+  bool sent = false;
+  o.on_output = [&](int pid, const std::string&) {
+    if (!fs::exists(bin_ / "lp.waiting")) return false;
+    sent = ::kill(pid, e.signal) == 0;
+    return true;
+  };
+  const VaptabRun run = run_vaptab_in(directory_, o);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, e.status);
+  EXPECT_EQ(run.errors, std::string("vaptab: error (200): program aborting due to ") + e.word + " event\r\n");
+  EXPECT_EQ(run.console, console::whole_dialog());
+  EXPECT_EQ(kept("lp.input"), table_in_utf8());
+  // lp (its shell, now sleeping) is still there, not waited for to its end.
+  std::istringstream group(kept("lp.group"));
+  int lp = 0;
+  group >> lp;
+  ASSERT_GT(lp, 0);
+  EXPECT_EQ(::kill(lp, 0), 0) << "lp was ended or waited for";
+  ::kill(-lp, SIGKILL);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Events, SignalWhileLpFinishes,
+                         testing::Values(WaitEvent{"interrupt", SIGINT, 130, "control-C"},
+                                         WaitEvent{"quit", SIGQUIT, 1, "control-BREAK"},
+                                         WaitEvent{"hang_up", SIGHUP, 2, "window-CLOSE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The processes of a process group that have not ended (a zombie has),
+// from /proc: "PID (NAME) STATE PPID PGRP ...".
+std::vector<int> living_members(int process_group) {
+  std::vector<int> members;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::optional<std::string> stat = read_file(entry.path() / "stat");
+    if (!stat) continue;
+    const std::size_t name_end = stat->rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(stat->substr(name_end + 1));
+    char state = 0;
+    long parent = 0;
+    long group = 0;
+    if (fields >> state >> parent >> group && group == process_group && state != 'Z') {
+      members.push_back(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return members;
+}
+
+// lp that does not hand the job over within 20 s (say, the scheduler is
+// stopped) is ended with its process group: the run reports 28 and that
+// nothing of it prints, and no job appears later. This test waits the 20 s.
+TEST_F(PrintPrograms, LpThatDoesNotFinishInTimeIsEndedAndNothingPrints) {
+  const VaptabRun run = run_vaptab_in(directory_, options("stuck"));
+  EXPECT_EQ(run.exit_status, 28);
+  EXPECT_EQ(run.report_lines(),
+            "vaptab: lp did not finish the print job within 20 s: lp was ended, nothing of this run is printed\r\n" +
+                report::close_error(6, "PRN"));
+  EXPECT_EQ(kept("lp.input"), table_in_utf8());
+  std::istringstream group(kept("lp.group"));
+  int lp = 0;
+  int process_group = 0;
+  group >> lp >> process_group;
+  ASSERT_GT(lp, 0);
+  EXPECT_EQ(process_group, lp);
+  EXPECT_EQ(living_members(process_group), std::vector<int>{}) << "lp or a program of its group is still there";
+  EXPECT_FALSE(fs::exists(bin_ / "lp.printed"));
+}
+
+// Without /dev/null (a container without devices) lpstat reads an empty
+// pipe and lp writes into its errors: the programs are found and the job
+// prints, as anywhere else.
+TEST_F(PrintPrograms, WithoutDevNullTheJobStillPrints) {
+  ChildOptions probe;
+  probe.input = "";
+  if (testing_support::run_child("/bin/sh", {"-c", "unshare -m true"}, probe).exit_status != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  TemporaryDirectory run_directory;
+  testing_support::write_file(run_directory.file("answers"), answers(0, 370, 2));
+  ChildOptions o = options("print");
+  o.directory = run_directory.path();
+  o.input = "";
+  o.extra_environment.push_back(std::string("VAPTAB=") + VAPTAB_BINARY);
+  const ChildResult shell =
+      testing_support::run_child("/bin/sh",
+                                 {"-c",
+                                  "unshare -m sh -c 'mount -t tmpfs none /dev && test ! -e /dev/null && "
+                                  "\"$VAPTAB\" <answers >dialog.txt 2>errors.txt; echo $? >status'"},
+                                 o);
+  ASSERT_EQ(shell.exit_status, 0) << shell.errors;
+  EXPECT_EQ(read_file(run_directory.file("status")), "0\n") << read_file(run_directory.file("errors.txt")).value_or("");
+  EXPECT_EQ(read_file(run_directory.file("errors.txt")), "");
+  EXPECT_EQ(read_file(run_directory.file("dialog.txt")), console::whole_dialog());
+  EXPECT_EQ(lines_of(kept("lpstat.calls")), (std::vector<std::string>{"C -r -d", "C -r -a FAKE"}));
+  EXPECT_EQ(kept("lp.input"), table_in_utf8());
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ class FakePlatform : public textio::Platform {
   textio::ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override;
   textio::PipedProgram start_piped_program(const std::vector<std::string>& argv) override;
   int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) override;
+  std::vector<int> ended_programs;  ///< pids given to end_program
+  void end_program(int pid) override { ended_programs.push_back(pid); }
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}
