@@ -76,10 +76,15 @@ test-deb: build
 # Builds the benchmarks and runs them: the cost of one table row, then whole
 # runs of tables of 10, 100 and 480 rows (the longest complete one) beside
 # their system-call floor, BENCH_ROUNDS rounds of each contender; then
-# tables of a million rows beside the loop of their routines.
+# tables of a million rows beside the loop of their routines; then the
+# library's array call beside that loop, and the Python module beside the
+# array call and python3-iapws.
 BENCH_ROUNDS ?= 300
 # Rounds of the tables of a million rows, each some seconds.
 MANY_ROWS_ROUNDS ?= 5
+# Rounds of the library's array call, the loop of its routines, the Python
+# module and python3-iapws, each well under a second.
+LIBRARY_ROUNDS ?= 15
 
 bench:
 	@./scripts/ensure-python-tools.sh bench
@@ -89,6 +94,9 @@ bench:
 	  --benchmark_report_aggregates_only=true
 	./build-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 	./build-bench/bench/many_rows_bench $(MANY_ROWS_ROUNDS)
+	./build-bench/bench/library_bench $(LIBRARY_ROUNDS)
+	PYTHONPATH=build-bench/python VAPTAB_LIBRARY=build-bench/lib/libvaptab.so.1 \
+	  /usr/bin/python3 bench/python_bench.py $(LIBRARY_ROUNDS)
 
 # The Debian packages: a Release build in build-deb/ of the program, packed
 # by CPack, and of the library and its Python module, packed by
