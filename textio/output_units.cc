@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "textio/console_charset.h"
+#include "textio/file_lock.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -109,23 +110,32 @@ Opening open_disk_file(int unit_number, std::string_view name) {
     read_only = true;
   }
   if (opened.fd < 0) return refused_connection(unit_number, std::move(path), opened.error);
-  // Runs side by side in one directory take turns, so that the file is the
-  // whole table of one of them; a file system without locks goes on
-  // without.
-  if (!special && !read_only) platform().lock_exclusively(opened.fd);
   // Only a regular file is cut behind the first record or cut back after a
   // record that was refused part-way; a FIFO or a device takes the table as
-  // it is written. An empty file has nothing behind the first record to
-  // cut. Its size is taken once the lock is ours: the run before may just
-  // have written its table there.
+  // it is written. Runs side by side take turns with a file or a FIFO, so
+  // that it gets the whole table of one at a time; the lock is taken before
+  // the first record (take_file_lock), not here, so that a run that waits
+  // at its ready pause holds up no other.
   const FileStatus status = platform().file_status(opened.fd);
+  const bool fifo = status.whole_write_limit != 0;
   return UnitConnection{.name = std::move(path),
                         .fd = opened.fd,
                         .line_state = &units().file_state,
                         .closes_fd = true,
                         .regular_file = status.regular_file,
                         .read_only = read_only,
-                        .cut_pending = status.regular_file && !status.empty};
+                        .lock_pending = !read_only && (status.regular_file || fifo)};
+}
+
+// Takes the file's lock before its first record. An empty file has nothing
+// behind the first record to cut; its size is taken once the lock is ours,
+// as the run before may just have written its table there.
+void take_file_lock(UnitConnection& connection) {
+  connection.lock_pending = false;
+  lock_table_file(connection.fd, connection.name);  // a file system without locks goes on without
+  if (!connection.regular_file) return;
+  const FileStatus status = platform().file_status(connection.fd);
+  connection.cut_pending = !status.empty;
 }
 
 UnitFailure refused_write(const Unit& via, int fd, int error, bool console_device) {
@@ -263,6 +273,9 @@ std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) 
     return UnitFailure{
         .number = FailureNumber::write_to_read_only, .unit_number = unit.number(), .unit_name = unit.name()};
   }
+  // Waited for with no destination's lock held: a control event that ends
+  // the wait closes the file as it is.
+  if (connection.lock_pending) take_file_lock(connection);
   LineState& state = *connection.line_state;
   int error = 0;
   {

@@ -72,6 +72,8 @@ struct UnitConnection {
   bool prints_job = false;  ///< the printer's print job takes the records
   /// The first record is still to be followed by the cut behind it.
   bool cut_pending = false;
+  /// A file or FIFO whose lock is still to be taken, before its first record.
+  bool lock_pending = false;
   /// Records are held back for one write of at most this many bytes; 0:
   /// each record is written at once.
   std::size_t gather_limit = 0;

@@ -106,6 +106,9 @@ class Platform {
   /// the descriptor is closed; returns 0, or the errno value of a file
   /// system that keeps no locks.
   virtual int lock_exclusively(int fd) = 0;
+  /// Takes that lock only if no one holds it: 0, EWOULDBLOCK when another
+  /// holds it, or the errno value of a file system that keeps no locks.
+  virtual int try_lock_exclusively(int fd) = 0;
   /// Cuts the file at its current position; returns 0 or an errno value.
   virtual int truncate_at_position(int fd) = 0;
   /// Cuts the last `bytes` bytes before the current position off the file

@@ -178,6 +178,13 @@ class PosixPlatform final : public Platform {
     return 0;
   }
 
+  int try_lock_exclusively(int fd) override {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EINTR) return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+    }
+    return 0;
+  }
+
   FileStatus file_status(int fd) override {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return {};

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,6 +292,116 @@ TEST(SideBySide, SixRunsLeaveTheWholeTableOfOne) {
     EXPECT_EQ(file->find('\0'), std::string::npos);
     EXPECT_EQ(tables.count(*file), 1u) << "the file is no run's whole table";
   }
+}
+
+// ---------------------------------------------------------------------------
+// The lock is held only while the table is written: taken after the ready
+// pause, before the first record. A run that has to wait for it says so once
+// on standard error, on a line of its own.
+
+// The line that tells of the wait, in Shift-JIS (standard output is no
+// terminal): "<path>は他で使用中です。空くまで待ちます", "... is in use
+// elsewhere; waiting until it is free".
+std::string lock_wait_line(const std::string& path) {
+  return "vaptab: " + path +
+         "\x82\xcd\x91\xbc\x82\xc5\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7\x81\x42"
+         "\x8b\xf3\x82\xad\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7\r\n";
+}
+
+// Another program holds the lock (`flock VAPTABV30.DOC sleep 60`): the run
+// goes through its dialog, then waits before its first record, leaving the
+// file as it was, says why, and writes its table once the lock is given back.
+TEST(FileLock, ARunWaitsForTheHolderSaysSoAndFinishesOnceItIsReleased) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  testing_support::write_file(path, "old table\r\n");
+  int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  const std::string dialog = vaptab_test::console::whole_dialog();
+  bool waited = false;
+  std::optional<std::string> while_waiting;
+  // From the output menu on: a run that waited earlier would never get
+  // through its dialog.
+  const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < up_to_the_answer.size()) return false;
+    waited = testing_support::wait_until_locking(pid);
+    while_waiting = testing_support::read_file(path);
+    ::close(holder);
+    holder = -1;
+    return true;
+  };
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  if (holder >= 0) ::close(holder);
+  ASSERT_TRUE(waited) << "the run did not wait for the lock";
+  EXPECT_EQ(while_waiting, "old table\r\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors, lock_wait_line(path));
+  EXPECT_EQ(run.console, dialog);
+  EXPECT_EQ(run.table_file, ordinary(answers(0, 100, 1)).table_file);
+}
+
+// A first run that sits at its ready pause holds no lock: a second run in
+// the same directory writes its table meanwhile without a word, and the
+// first then writes its own.
+TEST(FileLock, ARunAtItsReadyPauseHoldsUpNoOther) {
+  TemporaryDirectory directory;
+  const std::string first_answers = answers(0, 100, 1);
+  const std::string second_answers = answers(200, 300, 1);
+  testing_support::write_file(directory.file("second.answers"), second_answers);
+  ChildOptions options;
+  options.input = first_answers.substr(0, first_answers.size() - 1);  // all but the ready pause's line
+  options.keep_input_open = true;
+  options.late_input = "\n";
+  ChildResult second;
+  const std::string dialog = vaptab_test::console::whole_dialog();
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < dialog.size() - 1) return false;  // up to the ready message
+    testing_support::wait_until_reading(pid, 0);
+    // A second run that waited for the first would wait for ever: it is
+    // given ten seconds.
+    second = run_script("timeout -s KILL 10 \"$VAPTAB\" <second.answers >/dev/null", directory.path());
+    return true;
+  };
+  const VaptabRun first = vaptab_test::run_vaptab_in(directory, options);
+  EXPECT_EQ(second.exit_status, 0) << "the second run waited for the first";
+  EXPECT_EQ(second.errors, "");
+  EXPECT_EQ(first.exit_status, 0) << first.errors;
+  EXPECT_EQ(first.errors, "");
+  EXPECT_EQ(first.table_file, ordinary(first_answers).table_file) << "the first run's table is the last";
+}
+
+// Two runs write their tables into one FIFO side by side: they take turns,
+// so that its reader gets the one whole table, then the other.
+TEST(FifoAsTheFile, TwoRunsTakeTurnsWithIt) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  const std::string a = *ordinary(answers(0, vaptab_test::long_table_last, 1)).table_file;
+  const std::string b = *ordinary(answers(10, vaptab_test::long_table_last, 1)).table_file;
+  // A reader from the start, whose pipe holds both tables: the runs never
+  // wait for it.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), static_cast<int>(a.size() + b.size()));
+  TemporaryDirectory answers_directory;
+  testing_support::write_file(answers_directory.file("a"), answers(0, vaptab_test::long_table_last, 1));
+  testing_support::write_file(answers_directory.file("b"), answers(10, vaptab_test::long_table_last, 1));
+  ChildOptions options;
+  options.extra_environment = {"ANSWERS=" + answers_directory.path()};
+  const ChildResult shell = run_script(
+      "( \"$VAPTAB\" <\"$ANSWERS/a\" >/dev/null; echo $? >a.status ) & "
+      "( \"$VAPTAB\" <\"$ANSWERS/b\" >/dev/null; echo $? >b.status ) & wait",
+      directory.path(), options);
+  ASSERT_EQ(shell.exit_status, 0) << shell.errors;
+  const std::string received = drain(reader);
+  ::close(reader);
+  EXPECT_EQ(testing_support::read_file(directory.file("a.status")), "0\n");
+  EXPECT_EQ(testing_support::read_file(directory.file("b.status")), "0\n");
+  EXPECT_TRUE(received == a + b || received == b + a) << "the tables are mixed in " << received.size() << " bytes";
 }
 
 // ---------------------------------------------------------------------------

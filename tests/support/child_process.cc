@@ -330,10 +330,10 @@ std::string process_state(const std::string& process) {
 }
 
 // True when the thread (or process) at /proc path `task` is asleep in
-// system call `number_wanted` with `fd` as its first argument, and was so
-// before and after the call was read: only a thread asleep in the call all
-// along is waiting in it, not one that was preempted there. The call reads
-// "<number> <first argument in hex> ...", or "running".
+// system call `number_wanted` with `fd` as its first argument (any, for
+// -1), and was so before and after the call was read: only a thread asleep
+// in the call all along is waiting in it, not one that was preempted there.
+// The call reads "<number> <first argument in hex> ...", or "running".
 bool in_call(const std::string& task, long number_wanted, int fd) {
   char expected_argument[32];
   std::snprintf(expected_argument, sizeof expected_argument, "0x%x", static_cast<unsigned>(fd));
@@ -341,7 +341,8 @@ bool in_call(const std::string& task, long number_wanted, int fd) {
   std::ifstream call(task + "/syscall");
   std::string number, first_argument;
   call >> number >> first_argument;
-  return number == std::to_string(number_wanted) && first_argument == expected_argument && process_state(task) == "S";
+  return number == std::to_string(number_wanted) && (fd < 0 || first_argument == expected_argument) &&
+         process_state(task) == "S";
 }
 
 // Waits until the child's main thread (or any of its threads) is asleep in
@@ -372,6 +373,8 @@ bool wait_until_some_thread_writing(int pid, int fd) { return wait_until_in_call
 bool wait_until_reading(int pid, int fd) { return wait_until_in_call(pid, SYS_read, fd); }
 
 bool wait_until_writing(int pid, int fd) { return wait_until_in_call(pid, SYS_write, fd); }
+
+bool wait_until_locking(int pid) { return wait_until_in_call(pid, SYS_flock, -1); }
 
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vaptab-test-XXXXXX").string();

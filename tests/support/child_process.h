@@ -102,6 +102,9 @@ bool wait_until_reading(int pid, int fd);
 bool wait_until_writing(int pid, int fd);
 /// The same for any thread of the child.
 bool wait_until_some_thread_writing(int pid, int fd);
+/// Waits until the child's main thread is blocked waiting for a file lock
+/// (flock); false when the child ended first.
+bool wait_until_locking(int pid);
 
 /// A fresh, empty directory that every user may enter and write; removed
 /// with its content when the object goes.

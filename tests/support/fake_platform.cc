@@ -93,6 +93,11 @@ int FakePlatform::lock_exclusively(int fd) {
   return lock_error;
 }
 
+int FakePlatform::try_lock_exclusively(int fd) {
+  if (lock_held_by_another) return EWOULDBLOCK;
+  return lock_exclusively(fd);
+}
+
 int FakePlatform::truncate_at_position(int fd) {
   ++truncations;
   auto open = open_files_.find(fd);

@@ -99,6 +99,10 @@ class FakePlatform : public textio::Platform {
   /// its lock.
   std::string written_while_locking;
   int lock_exclusively(int fd) override;
+  /// Whether another holds the lock when the program first tries it: the
+  /// program then waits for it with lock_exclusively.
+  bool lock_held_by_another = false;
+  int try_lock_exclusively(int fd) override;
   int truncations = 0;                        ///< truncate_at_position calls
   bool input_seekable = false;                ///< standard input is a file
   std::optional<long long> input_offset_set;  ///< where the program put it back

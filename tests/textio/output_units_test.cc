@@ -665,3 +665,49 @@ TEST(Gathering, ARegularFileRefusedPartWayKeepsTheRecordsOfItsEarlierWrites) {
 
 }  // namespace
 }  // namespace textio
+
+namespace textio {
+namespace {
+
+// The file's lock is taken before its first record, not at the connection;
+// one that another holds is waited for, and the wait is told once on
+// standard error, in Shift-JIS where the console is not converted.
+struct LockCase {
+  const char* name;
+  bool held_by_another;
+  std::string errors;
+};
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class FileLockWait : public testing::TestWithParam<LockCase> {};
+
+TEST_P(FileLockWait, ComesBeforeTheFirstRecordAndIsToldWhenLong) {
+  const LockCase& c = GetParam();
+  testing_support::FakeRun run;
+  run.platform().lock_held_by_another = c.held_by_another;
+  std::size_t locks_at_connection = 0;
+  run.run([&] {
+    connect_unit(result_unit(), "VAPTABV30.DOC");
+    locks_at_connection = run.platform().locked.size();
+    write_list_form(result_unit(), "T");
+    close_all_units(nullptr);
+  });
+  EXPECT_EQ(locks_at_connection, 0u);
+  EXPECT_EQ(run.platform().locked.size(), 1u);
+  EXPECT_EQ(run.platform().errors, c.errors);
+  EXPECT_EQ(run.platform().files["/home/user/tables/VAPTABV30.DOC"], "T\r\n");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Holders, FileLockWait,
+    testing::Values(LockCase{"free", false, ""},
+                    LockCase{"held", true,
+                             "vaptab: /home/user/tables/VAPTABV30.DOC"
+                             "\x82\xcd\x91\xbc\x82\xc5\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7\x81\x42"  // は他で使用中です。
+                             "\x8b\xf3\x82\xad\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7\r\n"}),   // 空くまで待ちます
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace textio
