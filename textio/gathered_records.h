@@ -27,8 +27,10 @@ class GatheredRecords {
   /// True when `size` more bytes fit behind the records held, with no more
   /// than `limit` (at most `capacity`) held in all.
   bool fits(std::size_t size, std::size_t limit) const { return size <= limit - size_; }
-  /// Adds a record behind the others; it must fit within `capacity`.
-  void add(std::string_view record);
+  /// Adds a record behind the others; it must fit within `capacity`. False
+  /// when the buffer could not be allocated (a small address-space limit):
+  /// nothing is held then, and the record is the caller's to write.
+  bool add(std::string_view record);
   /// Forgets the records held: written, or dropped at the end of the run.
   void clear() { size_ = 0; }
 

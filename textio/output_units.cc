@@ -215,7 +215,8 @@ int gather(UnitConnection& connection, LineState& state, std::string_view record
     held.spacing_before = spacing_before;
     held.writer_before = writer_before;
   }
-  held.records.add(record);
+  // Without memory for the buffer each record goes out as it comes.
+  if (!held.records.add(record)) return write_out(connection, state, record, spacing_before, writer_before);
   return 0;
 }
 

@@ -186,7 +186,8 @@ class Platform {
   /// thread.
   virtual void release_control_signals() = 0;
   /// Starts `body` on a thread of its own, detached; false when the system
-  /// cannot start another thread.
+  /// cannot start another thread. Allocates nothing but its stack and
+  /// throws nothing.
   virtual bool start_thread(void (*body)()) = 0;
   /// Lets the calling thread sleep for about `milliseconds`.
   virtual void sleep_milliseconds(int milliseconds) = 0;

@@ -21,8 +21,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "textio/platform.h"
 #include "textio/posix_traceback.h"
@@ -82,6 +80,16 @@ bool read_available(int fd, std::string& into) {
     if (n < 0 && errno == EINTR) continue;
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
+}
+
+// The stack of the control-event thread: its report and the closing of
+// the units need little, and a small one leaves the band of address-space
+// limits in which the thread cannot start narrow.
+constexpr std::size_t control_thread_stack_bytes = 256 * 1024;
+
+void* run_thread_body(void* body) {
+  reinterpret_cast<void (*)()>(body)();
+  return nullptr;
 }
 
 bool inherited_as_ignored(int signal_number) {
@@ -395,13 +403,17 @@ class PosixPlatform final : public Platform {
 
   void release_control_signals() override { ::pthread_sigmask(SIG_UNBLOCK, &awaited_, nullptr); }
 
+  // Allocates nothing but the thread's stack, and throws nothing: under a
+  // small address-space limit the run goes on without the thread.
   bool start_thread(void (*body)()) override {
-    try {
-      std::thread(body).detach();
-      return true;
-    } catch (const std::system_error&) {
-      return false;  // no memory for its stack, or a process limit
-    }
+    pthread_attr_t settings;
+    if (::pthread_attr_init(&settings) != 0) return false;
+    ::pthread_attr_setdetachstate(&settings, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&settings, control_thread_stack_bytes);
+    pthread_t thread;
+    const int error = ::pthread_create(&thread, &settings, run_thread_body, reinterpret_cast<void*>(body));
+    ::pthread_attr_destroy(&settings);
+    return error == 0;  // EAGAIN: no memory for its stack, or a process limit
   }
 
   void sleep_milliseconds(int milliseconds) override {

@@ -465,9 +465,11 @@ TEST(FullFileSystem, LeavesWholeRecordsOnly) {
 }
 
 // ---------------------------------------------------------------------------
-// No thread for the control events (an address-space limit leaves no room
-// for its stack): the run goes on without it. Sanitizers cannot start
-// under such a limit.
+// A small address-space limit: from the smallest at which the loader itself
+// still starts the program, through the band in which no thread can be
+// started for the control events (or anything else allocated), every run
+// ends as it would without the limit, in every mode. Sanitizers cannot
+// start under such a limit.
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
@@ -475,49 +477,61 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-// The virtual size of a process, in bytes, from /proc.
-unsigned long virtual_size(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmSize:") {
-      unsigned long kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  }
-  return 0;
-}
+struct AddressSpaceCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+};
+void PrintTo(const AddressSpaceCase& c, std::ostream* os) { *os << c.name; }
 
-TEST(NoControlEventThread, TheRunGoesOnAndEndsWithZero) {
+class SmallAddressSpace : public testing::TestWithParam<AddressSpaceCase> {};
+
+TEST_P(SmallAddressSpace, EveryLimitAboveTheLoadersOwnEndsTheRunAsWithout) {
   if (sanitized) GTEST_SKIP() << "a sanitizer's start-up needs more address space";
-  const std::string all_answers = answers(0, 100, 1);
-  // The size of a run that waits at its first question, its control-event
-  // thread included; that thread's stack takes 8 MiB of it.
-  unsigned long size_at_question = 0;
-  {
+  const AddressSpaceCase& c = GetParam();
+  const auto run_under = [&](std::optional<unsigned long> limit) {
     TemporaryDirectory directory;
     ChildOptions options;
-    options.keep_input_open = true;
-    options.on_output = [&](int pid, const std::string& output) {
-      if (output.size() < console::banner().size()) return false;
-      if (testing_support::wait_until_reading(pid, 0)) size_at_question = virtual_size(pid);
-      ::kill(pid, SIGKILL);
-      return true;
-    };
-    run_vaptab_in(directory, options);
+    options.input = c.input;
+    options.address_space_limit = limit;
+    return run_vaptab_in(directory, options, c.arguments);
+  };
+  const VaptabRun unlimited = run_under(std::nullopt);
+  ASSERT_EQ(unlimited.exit_status, 0) << unlimited.errors;
+  // The loader that cannot map a library or its thread's data ends the
+  // program with 127 (which the program's own endings never give) before
+  // any of it runs; the smallest limit at which it does not, by bisection
+  // in pages.
+  const auto loader_fails = [](const VaptabRun& run) { return run.exit_status == 127; };
+  constexpr unsigned long page = 4096;
+  unsigned long failing = 256;       // pages: 1 MiB, far too small
+  unsigned long starting = 64 << 8;  // 64 MiB, far more than enough
+  ASSERT_TRUE(loader_fails(run_under(failing * page)));
+  ASSERT_FALSE(loader_fails(run_under(starting * page)));
+  while (starting - failing > 1) {
+    const unsigned long middle = (failing + starting) / 2;
+    (loader_fails(run_under(middle * page)) ? failing : starting) = middle;
   }
-  ASSERT_GT(size_at_question, 9ul << 20);
-  TemporaryDirectory directory;
-  ChildOptions options;
-  options.input = all_answers;
-  options.address_space_limit = size_at_question - (6ul << 20);
-  const VaptabRun run = run_vaptab_in(directory, options);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.console, whole_dialog);
-  EXPECT_EQ(run.table_file, ordinary_run(all_answers).table_file);
+  // The band lies within half a MiB above it: the thread's stack, the heap.
+  for (unsigned long pages = starting; pages < starting + 128; ++pages) {
+    SCOPED_TRACE("limit " + std::to_string(pages * page / 1024) + " KiB");
+    const VaptabRun run = run_under(pages * page);
+    ASSERT_EQ(run.signal, 0) << run.errors;
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.console, unlimited.console);
+    EXPECT_EQ(run.table_file, unlimited.table_file);
+  }
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SmallAddressSpace,
+    testing::Values(AddressSpaceCase{"dialog_to_the_file", {}, answers(0, 100, 1)},
+                    AddressSpaceCase{"dialog_to_the_console", {}, answers(0, 100, 3)},
+                    AddressSpaceCase{"version", {"--version"}, ""},
+                    AddressSpaceCase{"table_of_the_command_line", {"0", "100"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
