@@ -85,9 +85,9 @@ std::string usage_text() {
       "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
       "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
       "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
-      "asked for by FIRST and LAST went away; 130, 1 and 2 Ctrl+C, Ctrl+\\ and a\n"
-      "closed terminal; every other status is the number of the report on standard\n"
-      "error.\n"
+      "asked for by FIRST and LAST, or of this help, went away; 130, 1 and 2 Ctrl+C,\n"
+      "Ctrl+\\ and a closed terminal; every other status is the number of the report\n"
+      "on standard error.\n"
       "\n"
       "\"man vaptab\" says more.\n";
   return text;
@@ -99,8 +99,10 @@ std::string_view version_text() {
 }
 
 void answer_request(CommandLineRequest request) {
-  // Not part of the dialog: a person reads it, often through a pager.
+  // Not part of the dialog: a person reads it, often through a pager, and
+  // a script through `head -1`, which may go before the rest is written.
   textio::follow_locale_charset();
+  textio::end_quietly_when_reader_goes();
   const std::string text = request == CommandLineRequest::version ? std::string(version_text()) : usage_text();
   if (const int error = textio::write_console_text(text); error != 0) {
     textio::end_run_on_failure(textio::UnitFailure{.number = textio::FailureNumber::write_error,

@@ -8,15 +8,18 @@
 namespace textio {
 
 int write_console_text(std::string_view text) {
+  // Converted a line at a time, as the console's records are, and written
+  // whole: a reader that takes the first line and goes (`head -1`) then
+  // never leaves the rest to a write that it refuses.
+  std::string whole;
   std::string converted;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    const std::string_view line = console_bytes(text.substr(0, length), converted);
+    whole += console_bytes(text.substr(0, length), converted);
     text.remove_prefix(length);
-    if (const int error = write_all(Platform::standard_output, line).error; error != 0) return error;
   }
-  return 0;
+  return write_all(Platform::standard_output, whole).error;
 }
 
 }  // namespace textio

@@ -7,9 +7,9 @@
 
 namespace textio {
 
-/// Writes `text` to standard output one line at a time, each line its own
-/// write and converted as the console's records are. Returns 0, or the errno
-/// value of the write that was refused.
+/// Writes `text` to standard output in one write, each line converted as the
+/// console's records are. Returns 0, or the errno value of the write that
+/// was refused.
 int write_console_text(std::string_view text);
 
 }  // namespace textio

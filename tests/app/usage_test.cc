@@ -114,6 +114,42 @@ TEST(Help, ARefusedWriteIsNumber38) {
             "vaptab: No space left on device\r\nvaptab: severe (38): error during write, unit -1, file CONOUT$\r\n");
 }
 
+// A reader that goes before the text is written (`vaptab --help | head -1`,
+// `v=$(vaptab --version | head -n1)` under pipefail) ends the run quietly
+// with 141, as for a table; a full disk stays the refused write it is.
+class ReaderGone : public testing::TestWithParam<const char*> {};
+
+TEST_P(ReaderGone, EndsTheAnswerQuietlyWith141) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.output_reader_gone = true;
+  const ChildResult answer = run_with({GetParam()}, directory, options);
+  EXPECT_EQ(answer.signal, 0);
+  EXPECT_EQ(answer.exit_status, 141);
+  EXPECT_EQ(answer.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ReaderGone, testing::Values("--help", "--version"),
+                         [](const auto& info) { return std::string(info.param).substr(2); });
+
+// The text goes out in one write, which the pipe takes whole before `head`
+// can read its first line: the program ends with 0 in every round, and the
+// pipeline does under pipefail.
+TEST_P(ReaderGone, ThatTakesTheFirstLineLeavesTheRunItsZero) {
+  TemporaryDirectory directory;
+  ChildOptions options;
+  options.input = "";
+  options.extra_environment = {std::string("VAPTAB=") + VAPTAB_BINARY, std::string("REQUEST=") + GetParam()};
+  const ChildResult shell = testing_support::run_child(
+      "/bin/bash",
+      {"-c",
+       "set -o pipefail; for round in $(seq 30); do v=$(\"$VAPTAB\" \"$REQUEST\" | head -n1) || exit $?; done; "
+       "printf '%s\\n' \"$v\""},
+      options);
+  EXPECT_EQ(shell.exit_status, 0) << shell.errors;
+  EXPECT_FALSE(shell.output.empty());
+}
+
 // The texts follow the locale wherever they go: UTF-8 in a UTF-8 locale,
 // on a terminal and through a pipe alike (help is read through a pager);
 // the program's Shift-JIS bytes in the C locale.

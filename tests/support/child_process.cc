@@ -76,6 +76,10 @@ ChildPipes make_pipes(const ChildOptions& options) {
       ::pipe2(pipes.errors, O_CLOEXEC) != 0) {
     fail("pipe");
   }
+  if (options.output_reader_gone) {
+    ::close(pipes.output[0]);
+    pipes.output[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // an output that ends at once
+  }
   if (options.output_pipe_size > 0 && ::fcntl(pipes.output[1], F_SETPIPE_SZ, options.output_pipe_size) < 0) {
     fail("F_SETPIPE_SZ");
   }

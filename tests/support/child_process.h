@@ -26,6 +26,10 @@ struct ChildOptions {
   /// Stop reading standard output once this many bytes have arrived: the
   /// read end is closed, so later writes of the child meet a broken pipe.
   std::optional<std::size_t> stop_reading_after;
+  /// Standard output is a pipe whose reader has gone before the child
+  /// starts, as in `PROGRAM | true` once `true` has ended: every write to
+  /// it is refused with EPIPE. The output is then not seen by the test.
+  bool output_reader_gone = false;
   /// Largest file the child may write (RLIMIT_FSIZE). SIGXFSZ keeps its
   /// default action, which kills a program that does not ignore it.
   std::optional<unsigned long> file_size_limit;

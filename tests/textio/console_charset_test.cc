@@ -156,6 +156,8 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
   choose_console_charset();
   EXPECT_EQ(write_console_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"), 0);
   EXPECT_EQ(run.platform().output, "a " + utf8.nyuu + "\n\n" + utf8.ryoku + "\n");
+  // One write: a reader that takes the first line is never refused the rest.
+  EXPECT_EQ(run.platform().output_writes, std::vector<std::size_t>{run.platform().output.size()});
 }
 
 TEST_F(ConsoleCharset, PlainTextReportsTheRefusedWrite) {
