@@ -270,3 +270,46 @@ TEST(ControlEventEnding, WithoutAThreadTheSignalsKeepTheirDefaultActions) {
 
 }  // namespace
 }  // namespace textio
+
+namespace textio {
+namespace {
+
+// A table read by another program: a reader that goes away ends the run
+// quietly with 141, also when the only write it refuses is the line feed
+// that the close owes after the last record.
+struct ReaderGoneCase {
+  const char* name;
+  std::size_t taken;  // bytes of standard output written before the refusal
+  std::string output;
+};
+void PrintTo(const ReaderGoneCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderGoes : public ::testing::TestWithParam<ReaderGoneCase> {};
+
+TEST_P(ReaderGoes, EndsTheRunQuietlyWith141) {
+  const ReaderGoneCase& c = GetParam();
+  FakeRun run;
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{1, c.taken, EPIPE};
+  const auto status = run.run([] {
+    connect_unit(console_unit(), "CON", ConnectOptions{.gathers = true});
+    end_quietly_when_reader_goes();
+    write_list_form(console_unit(), "T");
+    write_list_form(console_unit(), "R");
+    stop_run();
+  });
+  EXPECT_EQ(status, exit_reader_gone);
+  EXPECT_EQ(run.platform().errors, "");
+  EXPECT_EQ(run.platform().output, c.output);
+}
+
+// "T" CR, then LF "R" CR: five bytes of records, then the owed LF.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ReaderGoes,
+    ::testing::Values(ReaderGoneCase{"at_the_owed_line_feed", 5, "T\r\nR\r"},
+                      ReaderGoneCase{"at_the_records", 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace textio
