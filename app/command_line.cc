@@ -36,13 +36,59 @@ CommandLine answer(CommandLine::Kind kind) {
   return line;
 }
 
-// Appended piece by piece: GCC 12 at -O3 takes "'" + std::string(text) for
-// an overlapping copy and warns.
+// An argument longer than this is shown as its first shown_argument_bytes
+// bytes and "...": a usage error stays one short line.
+constexpr std::size_t longest_shown_argument = 64;
+constexpr std::size_t shown_argument_bytes = 60;
+
+// A byte that a terminal shows as itself: printable ASCII. Every other byte
+// is escaped, as GNU tools do in the "C" locale the program runs in.
+bool shows_as_itself(unsigned char c) { return c >= 0x20 && c < 0x7f; }
+
+// A byte as $'...' writes it: its C escape, or three octal digits.
+void append_escaped(std::string& out, unsigned char c) {
+  constexpr std::string_view letters = "abtnvfr";  // 7 to 13
+  out += '\\';
+  if (c >= 7 && c <= 13) {
+    out += letters[c - 7];
+    return;
+  }
+  out += static_cast<char>('0' + (c >> 6));
+  out += static_cast<char>('0' + ((c >> 3) & 7));
+  out += static_cast<char>('0' + (c & 7));
+}
+
+// An argument quoted for the shell as GNU tools quote it in a diagnostic
+// ('1'$'\n''2', 'it'\''s'), so that a usage error is one line that shows
+// every byte and hands no control sequence to the terminal; a long one is
+// shortened. Appended piece by piece: GCC 12 at -O3 takes "'" +
+// std::string(text) for an overlapping copy and warns.
 std::string quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted += text;
-  quoted += '\'';
-  return quoted;
+  const bool shortened = text.size() > longest_shown_argument;
+  if (shortened) text = text.substr(0, shown_argument_bytes);
+  enum class Mode { quoted, escaped, bare } mode = Mode::quoted;
+  std::string out(1, '\'');
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == '\'') {
+      if (mode != Mode::bare) out += '\'';
+      out += "\\'";
+      mode = Mode::bare;
+    } else if (shows_as_itself(c)) {
+      if (mode == Mode::escaped) out += "''";  // ends $'...' and opens '...'
+      if (mode == Mode::bare) out += '\'';
+      out += byte;
+      mode = Mode::quoted;
+    } else {
+      if (mode == Mode::quoted) out += '\'';
+      if (mode != Mode::escaped) out += "$'";
+      append_escaped(out, c);
+      mode = Mode::escaped;
+    }
+  }
+  if (mode != Mode::bare) out += '\'';
+  if (shortened) out += "...";
+  return out;
 }
 
 constexpr OptionSpec options[] = {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadCase {
   const char* name;
   Arguments arguments;
-  const char* problem;
+  std::string problem;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -165,7 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"leading_blank", {" 7", "100"}, "invalid temperature ' 7' (a number from -999 to 9999 with at most 3 decimals)"},
         BadCase{"sign_alone", {"0", "-"}, "invalid temperature '-' (a number from -999 to 9999 with at most 3 decimals)"},
         BadCase{"last_zero", {"0", "0"}, "the LAST temperature must be above 0, not '0'"},
-        BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"}),
+        BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"},
+        // What is not printable is quoted as GNU tools quote it, so that the
+        // problem stays one line and no byte reaches the terminal raw.
+        BadCase{"line_feed", {"1\n2", "10"}, "invalid temperature '1'$'\\n''2' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"escape_sequence", {"0", "\x1b[2J"}, "invalid temperature ''$'\\033''[2J' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"tab_and_carriage_return", {"--format=\t\r", "0", "1"}, "invalid format ''$'\\t\\r' (choose table, csv, tsv or json)"},
+        BadCase{"single_quote", {"--step=it's", "0", "1"}, "invalid step 'it'\\''s' (a number from 0.001 to 10999 with at most 3 decimals)"},
+        BadCase{"shift_jis", {"\x89\xb7", "10"}, "invalid temperature ''$'\\211\\267' (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"unknown_control_option", {"-\x01", "0", "1"}, "invalid option -- ''$'\\001'"},
+        // An argument longer than 64 bytes shows its first 60 and "...".
+        BadCase{"long_operand", {"0", std::string(100000, '7')}, "invalid temperature '" + std::string(60, '7') + "'... (a number from -999 to 9999 with at most 3 decimals)"},
+        BadCase{"sixty_four_bytes_whole", {"--format=" + std::string(64, 'x'), "0", "1"}, "invalid format '" + std::string(64, 'x') + "' (choose table, csv, tsv or json)"},
+        BadCase{"sixty_five_bytes_shortened", {"--format=" + std::string(65, 'x'), "0", "1"}, "invalid format '" + std::string(60, 'x') + "'... (choose table, csv, tsv or json)"},
+        BadCase{"long_escaped", {"\n" + std::string(70, 'x'), "1"}, "invalid temperature ''$'\\n''" + std::string(59, 'x') + "'... (a number from -999 to 9999 with at most 3 decimals)"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
