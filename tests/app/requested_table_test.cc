@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -166,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sign_alone", {"0", "-"}, "invalid temperature '-' (a number from -999 to 9999 with at most 3 decimals)"},
         BadCase{"last_zero", {"0", "0"}, "the LAST temperature must be above 0, not '0'"},
         BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"},
+        BadCase{"last_lowest", {"0", "-999"}, "the LAST temperature must be above 0, not '-999'"},
         // What is not printable is quoted as GNU tools quote it, so that the
         // problem stays one line and no byte reaches the terminal raw.
         BadCase{"line_feed", {"1\n2", "10"}, "invalid temperature '1'$'\\n''2' (a number from -999 to 9999 with at most 3 decimals)"},
@@ -393,6 +395,98 @@ TEST(Exact, EveryValueReadsBackAsTheRoutinesSingle) {
     }
   }
 }
+
+// The significant digits of a decimal as written: its digits before any
+// exponent, without leading and trailing zeros.
+int significant_digits(const std::string& text) {
+  std::string digits;
+  for (const char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// --exact writes the shortest digits that read back as the single, not as
+// the double it came from: fewer digits never read back as the same single.
+// At 100 °C the pressure is 0.101325266 (the table's 0.10132527 is the same
+// single rounded to 8 decimals); the double's shortest digits would be
+// 0.10132526606321335.
+TEST(Exact, WritesTheShortestDigitsOfTheSingle) {
+  const VaptabRun hundred = run_with({"--format=csv", "--exact", "100", "100"});
+  ASSERT_EQ(hundred.exit_status, 0);
+  const std::vector<Row> row = data_rows("csv", hundred.console);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][1], "0.101325266");
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.8f", std::strtof(row[0][1].c_str(), nullptr));
+  EXPECT_STREQ(rounded, "0.10132527");
+
+  const VaptabRun run = run_with({"--format=csv", "--exact", "--", "-50", "400"});
+  ASSERT_EQ(run.exit_status, 0);
+  for (const Row& fields : data_rows("csv", run.console)) {
+    for (const std::string& text : fields) {
+      const float value = std::strtof(text.c_str(), nullptr);
+      if (!std::isfinite(value) || value == 0) continue;
+      for (int fewer = 1; fewer < significant_digits(text); ++fewer) {
+        char shorter[400];
+        std::snprintf(shorter, sizeof shorter, "%.*g", fewer, static_cast<double>(value));
+        EXPECT_NE(std::bit_cast<std::uint32_t>(std::strtof(shorter, nullptr)), std::bit_cast<std::uint32_t>(value))
+            << text << " is not the shortest: " << shorter << " reads back as the same single";
+      }
+    }
+  }
+}
+
+// The ends of the temperature range are taken as FIRST and as LAST (LAST
+// must still be above 0), and a negative FIRST is a number whatever its
+// first digit, without "--". Each table that is taken starts with its
+// FIRST row, or (9999 °C) ends at once with the math failure of exp.
+struct OperandCase {
+  const char* name;
+  Arguments arguments;
+  int status;
+  std::string first_row_start;  // "" when no row is written
+};
+void PrintTo(const OperandCase& c, std::ostream* os) { *os << c.name; }
+
+class TakenOperands : public testing::TestWithParam<OperandCase> {};
+
+TEST_P(TakenOperands, StartTheTableAtFirst) {
+  const OperandCase& c = GetParam();
+  const VaptabRun run = run_with(c.arguments);
+  EXPECT_EQ(run.exit_status, c.status) << run.errors;
+  const std::string header = "t_C,p_MPa,p_kgf_m2,v1_m3_kg,v2_m3_kg,rho2_kg_m3\n";
+  ASSERT_EQ(run.console.substr(0, header.size()), header) << run.errors;
+  const std::string rows = run.console.substr(header.size());
+  if (c.first_row_start.empty()) {
+    EXPECT_EQ(rows, "");
+  } else {
+    EXPECT_EQ(rows.substr(0, c.first_row_start.size()), c.first_row_start);
+  }
+  EXPECT_EQ(run.errors.find("Try 'vaptab --help'"), std::string::npos);
+}
+
+std::vector<OperandCase> taken_operands() {
+  std::vector<OperandCase> cases = {
+      {"first_9999", {"--format=csv", "9999", "9999"}, 3, ""},
+      {"last_9999", {"--format=csv", "0", "9999"}, 3, "0.000,"},
+      {"first_minus_999", {"--format=csv", "-999", "10"}, 3, "-999.000,"},
+  };
+  // -0.5 10, -1.5 10, ... -9.5 10: a row at -N.5 °C first (the routines
+  // give rows from there to 10 °C without a math failure).
+  static const std::string names[] = {"minus_0", "minus_1", "minus_2", "minus_3", "minus_4",
+                                      "minus_5", "minus_6", "minus_7", "minus_8", "minus_9"};
+  for (int digit = 0; digit <= 9; ++digit) {
+    const std::string operand = "-" + std::to_string(digit) + ".5";
+    cases.push_back({names[digit].c_str(), {"--format=csv", operand, "10"}, 0, operand + "00,"});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, TakenOperands, testing::ValuesIn(taken_operands()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // At 2720 °C the exponential of the vapour volume overflows: the rows of
 // 2700 and 2710 °C are written, nothing of the failing row, the JSON array
