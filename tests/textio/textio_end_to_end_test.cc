@@ -160,12 +160,17 @@ TEST_P(SignalWhileReading, ReportsClosesAndEndsWithTheEventStatus) {
   ChildOptions options;
   options.input = "";
   options.keep_input_open = true;
+  bool sent = false;
   options.on_output = [&](int pid, const std::string& output) {
     if (output.find("answer: ") == std::string::npos) return false;
-    ::kill(pid, c.signal);
+    // Sent once the read has settled the prompt's line: a signal that came
+    // between the prompt and the read would find the line still open, and
+    // the close would owe it an LF.
+    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.signal) == 0;
     return true;
   };
   const ChildResult result = run_driver("read", options);
+  ASSERT_TRUE(sent) << "the driver never waited for the answer";
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_status, c.status);
   EXPECT_EQ(result.errors, std::string("vaptab: error (200): program aborting due to ") + c.event + " event\r\n");
