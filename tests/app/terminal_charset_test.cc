@@ -4,6 +4,7 @@
 // bytes as they always were. What a UTF-8 terminal should show is the
 // system iconv's decoding of those bytes, not the program's own conversion.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <optional>
 #include <ostream>
@@ -36,14 +37,32 @@ struct LocaleCase {
   const char* name;
   std::vector<std::string> environment;  // on top of LANG, LC_ALL and LC_CTYPE all unset
   bool utf8;                             // the terminal should show UTF-8
+  const char* other_charset = nullptr;   // or this character set instead (iconv's name)
 };
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+// Shift-JIS bytes in another character set, by the C library's conversion;
+// "" when they cannot be converted.
+std::string converted_from_cp932(const std::string& sjis, const char* charset) {
+  iconv_t conversion = ::iconv_open(charset, "CP932");
+  if (conversion == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string out(4 * sjis.size() + 4, '\0');
+  char* in = const_cast<char*>(sjis.data());
+  std::size_t in_left = sjis.size();
+  char* at = out.data();
+  std::size_t out_left = out.size();
+  const bool whole = ::iconv(conversion, &in, &in_left, &at, &out_left) != static_cast<std::size_t>(-1);
+  ::iconv_close(conversion);
+  out.resize(whole ? out.size() - out_left : 0);
+  return out;
+}
 
 const LocaleCase c_locale{"no_locale_set", {}, false};
 const LocaleCase utf8_locale{"lang_c_utf8", {"LANG=C.UTF-8"}, true};
 
 // Shift-JIS bytes as the terminal of `locale` should show them.
 std::string on_screen(const LocaleCase& locale, std::string_view sjis) {
+  if (locale.other_charset != nullptr) return converted_from_cp932(text(sjis), locale.other_charset);
   return locale.utf8 ? cp932_as_utf8(text(sjis)) : text(sjis);
 }
 
@@ -84,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"an_uninstalled_utf8_locale_by_lang", {"LANG=xx_YY.utf8@euro"}, true},
                     LocaleCase{"an_uninstalled_latin_locale", {"LANG=xx_YY.ISO-8859-1"}, false},
                     LocaleCase{"an_uninstalled_locale_without_a_character_set", {"LANG=xx_YY"}, false},
-                    LocaleCase{"the_c_locale_over_an_uninstalled_one", {"LANG=xx_YY.UTF-8", "LC_ALL=C"}, false}),
+                    LocaleCase{"the_c_locale_over_an_uninstalled_one", {"LANG=xx_YY.UTF-8", "LC_ALL=C"}, false},
+                    // Two uninstalled locales of different character sets:
+                    // LC_ALL's wins over LANG's, either way round.
+                    LocaleCase{"an_uninstalled_euc_jp_lc_all_over_a_utf8_lang",
+                               {"LC_ALL=xx_YY.eucJP", "LANG=en_US.UTF-8"}, false, "EUC-JP"},
+                    LocaleCase{"an_uninstalled_utf8_lc_all_over_an_euc_jp_lang",
+                               {"LC_ALL=xx_YY.UTF-8", "LANG=xx_ZZ.eucJP"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
