@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -444,5 +445,81 @@ INSTANTIATE_TEST_SUITE_P(
                     SharedInputCase{"the_first_asks_again", "abc\n" + answers(0, 100, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Three readers of one answers file in turn, the last a plain program, and
+// a run whose answers start behind lines that another program read: each
+// takes its own lines and leaves the offset just past them.
+struct InTurnCase {
+  const char* name;
+  std::string script;
+  std::string answers_file;
+  std::vector<std::pair<const char*, std::string>> files;  // file of the run, its content
+};
+void PrintTo(const InTurnCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadersInTurn : public testing::TestWithParam<InTurnCase> {};
+
+TEST_P(ReadersInTurn, EachTakesItsOwnLines) {
+  const InTurnCase& c = GetParam();
+  TemporaryDirectory directory;
+  testing_support::write_file(directory.file("answers.txt"), c.answers_file);
+  const ChildResult shell = run_script(c.script, directory.path());
+  ASSERT_EQ(shell.exit_status, 0) << shell.errors;
+  for (const auto& [name, content] : c.files)
+    EXPECT_EQ(testing_support::read_file(directory.file(name)), content) << name;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadersInTurn,
+    testing::Values(
+        InTurnCase{"two_runs_then_cat",
+                   "{ \"$VAPTAB\" >a.txt; echo $? >a.status; \"$VAPTAB\" >b.txt; echo $? >b.status; cat >rest.txt; } <answers.txt",
+                   answers(0, 100, 3) + answers(200, 300, 3) + "the rest\nof it\n",
+                   {{"a.status", "0\n"}, {"b.status", "0\n"}, {"a.txt", vaptab_test::run_vaptab(answers(0, 100, 3)).console},
+                    {"b.txt", vaptab_test::run_vaptab(answers(200, 300, 3)).console}, {"rest.txt", "the rest\nof it\n"}}},
+        // dd takes the first 8 bytes ("skip me\n") exactly; the run starts there.
+        InTurnCase{"a_run_behind_another_reader",
+                   "{ dd bs=8 count=1 status=none >skipped.txt; \"$VAPTAB\" >a.txt; echo $? >a.status; cat >rest.txt; } <answers.txt",
+                   "skip me\n" + answers(0, 100, 3) + "the rest\n",
+                   {{"skipped.txt", "skip me\n"}, {"a.status", "0\n"}, {"a.txt", vaptab_test::run_vaptab(answers(0, 100, 3)).console},
+                    {"rest.txt", "the rest\n"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The pid of the shell's one child, from /proc.
+int child_of(int shell) {
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+// Ctrl+C while the table fills a pipe that is not read: the control
+// event's ending also puts the answers file back just past the lines the
+// run used, for the next reader.
+TEST(ReadersInTurn, AControlEventLeavesTheOffsetPastTheLinesUsed) {
+  TemporaryDirectory directory;
+  testing_support::write_file(directory.file("answers.txt"),
+                              answers(0, vaptab_test::long_table_last, 3) + "the rest\n");
+  ChildOptions options;
+  options.output_pipe_size = 4096;
+  bool sent = false;
+  const std::size_t dialog = vaptab_test::console::whole_dialog().size();
+  options.on_output = [&](int shell, const std::string& output) {
+    if (output.size() < dialog) return false;
+    const int run = child_of(shell);
+    if (run > 0 && testing_support::wait_until_writing(run, 1)) sent = ::kill(run, SIGINT) == 0;
+    return true;
+  };
+  const ChildResult shell =
+      run_script("{ \"$VAPTAB\" 2>a.err; echo $? >a.status; cat >rest.txt; } <answers.txt", directory.path(), options);
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(shell.exit_status, 0) << shell.errors;
+  EXPECT_EQ(testing_support::read_file(directory.file("a.status")), "130\n");
+  EXPECT_EQ(testing_support::read_file(directory.file("a.err")),
+            "vaptab: error (200): program aborting due to control-C event\r\n");
+  EXPECT_EQ(testing_support::read_file(directory.file("rest.txt")), "the rest\n");
+}
 
 }  // namespace
