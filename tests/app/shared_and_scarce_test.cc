@@ -504,6 +504,9 @@ TEST(ReadersInTurn, AControlEventLeavesTheOffsetPastTheLinesUsed) {
                               answers(0, vaptab_test::long_table_last, 3) + "the rest\n");
   ChildOptions options;
   options.output_pipe_size = 4096;
+  // Not read from the signal to the end: the run cannot finish its table
+  // before the event ends it.
+  options.hold_output_until_exit = true;
   bool sent = false;
   const std::size_t dialog = vaptab_test::console::whole_dialog().size();
   options.on_output = [&](int shell, const std::string& output) {
