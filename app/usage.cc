@@ -103,7 +103,10 @@ void answer_request(CommandLineRequest request) {
   // a script through `head -1`, which may go before the rest is written.
   textio::follow_locale_charset();
   textio::end_quietly_when_reader_goes();
-  const std::string text = request == CommandLineRequest::version ? std::string(version_text()) : usage_text();
+  // The version is written from where it lies, with no memory of its own.
+  std::string usage;
+  if (request == CommandLineRequest::usage) usage = usage_text();
+  const std::string_view text = request == CommandLineRequest::version ? version_text() : std::string_view(usage);
   if (const int error = textio::write_console_text(text); error != 0) {
     textio::end_run_on_failure(textio::UnitFailure{.number = textio::FailureNumber::write_error,
                                                    .unit_number = textio::default_output_number,

@@ -73,6 +73,8 @@ void choose_console_charset() {
   if (platform().is_terminal(Platform::standard_output)) follow_locale_charset();
 }
 
+bool console_converts() { return conversion != no_conversion; }
+
 std::string_view console_bytes(std::string_view bytes, std::string& converted) {
   if (conversion == no_conversion || !convert_bytes(conversion, bytes, converted)) return bytes;
   return converted;

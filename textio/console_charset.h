@@ -22,6 +22,9 @@ void choose_console_charset();
 /// a pager as often as on a terminal. Other locales keep the bytes.
 void follow_locale_charset();
 
+/// True when the console's bytes are converted (see console_bytes).
+bool console_converts();
+
 /// The bytes that show `bytes` on the console: `bytes` themselves, or their
 /// conversion, made in `converted` (at most three bytes for each byte given).
 /// When some byte cannot be converted, `bytes` are returned as they are.

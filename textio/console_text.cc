@@ -8,9 +8,11 @@
 namespace textio {
 
 int write_console_text(std::string_view text) {
-  // Converted a line at a time, as the console's records are, and written
-  // whole: a reader that takes the first line and goes (`head -1`) then
-  // never leaves the rest to a write that it refuses.
+  // Written whole: a reader that takes the first line and goes (`head -1`)
+  // then never leaves the rest to a write that it refuses. Unconverted it
+  // needs no copy, and so no memory (a small address-space limit).
+  if (!console_converts()) return write_all(Platform::standard_output, text).error;
+  // Converted a line at a time, as the console's records are.
   std::string whole;
   std::string converted;
   while (!text.empty()) {
