@@ -369,10 +369,10 @@ std::optional<UnitFailure> close(Unit& unit) {
 
 bool print_job_awaits_handover() { return units().printer_job.awaits_handover(); }
 
-std::optional<UnitFailure> finish_print_job() {
+std::optional<UnitFailure> finish_print_job(JobWait wait) {
   PrintJob& job = units().printer_job;
   if (!job.awaits_handover()) return std::nullopt;
-  const std::optional<std::string> reason = job.wait_for_handover();
+  const std::optional<std::string> reason = job.wait_for_handover(wait);
   if (!reason) return std::nullopt;
   const Unit& unit = *units().job_unit;
   return UnitFailure{.number = FailureNumber::close_error,

@@ -146,11 +146,11 @@ std::optional<UnitFailure> close(Unit& unit);
 /// Thread: the thread that ends the run.
 bool print_job_awaits_handover();
 
-/// Waits for lp to hand over the job whose input a close ended, for at
-/// most job_finish_milliseconds (lp is ended after that): 28 with lp's
-/// words when it does not. Nothing to do without such a job.
+/// Waits for lp to hand over the job whose input a close ended, as `wait`
+/// says: 28 with lp's words when it does not. Nothing to do without such
+/// a job.
 /// Thread: the thread that closed the printer, which alone touches the job.
-std::optional<UnitFailure> finish_print_job();
+std::optional<UnitFailure> finish_print_job(JobWait wait);
 
 /// Detaches every unit and forgets all line state (tests only).
 void reset();

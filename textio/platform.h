@@ -145,9 +145,6 @@ class Platform {
   virtual int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) = 0;
   /// What wait_for_program returns for a program that has not ended in time.
   static constexpr int program_still_running = -2;
-  /// Ends a program started so, with its whole process group, at once, and
-  /// waits for its end.
-  virtual void end_program(int pid) = 0;
 
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;

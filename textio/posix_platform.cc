@@ -318,14 +318,6 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  // The whole process group: lp and whatever it started of its own.
-  void end_program(int pid) override {
-    if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-
   std::string current_directory() override {
     std::string path(PATH_MAX, '\0');
     for (;;) {

@@ -17,8 +17,10 @@ constexpr std::string_view untitled_job = "vaptab";
 
 constexpr std::string_view not_running = "scheduler is not running";
 static_assert(job_finish_milliseconds == 20000, "the words below give the time");
-constexpr std::string_view gave_up_on_lp =
-    "lp did not finish the print job within 20 s: lp was ended, nothing of this run is printed";
+constexpr std::string_view still_waiting_for_lp =
+    "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n";
+constexpr std::string_view lp_left_alone =
+    "lp did not hand the print job over within 20 s; it goes on without the program, and may still print";
 
 PrintJobRefusal scheduler_not_running() { return {FailureNumber::file_not_found, std::string(not_running)}; }
 
@@ -159,17 +161,25 @@ void PrintJob::end_input() {
   awaits_handover_ = true;
 }
 
-std::optional<std::string> PrintJob::wait_for_handover() {
+std::optional<std::string> PrintJob::wait_for_handover(JobWait wait) {
   std::string errors;
-  const int status = platform().wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
-  // A job handed over later would print after the run reported that it
-  // did not: lp is ended first, before it has handed the job over.
-  if (status == Platform::program_still_running) platform().end_program(pid_);
+  int status = platform().wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
+  // Ending lp would not keep the job from printing: lp may have put all of
+  // it in the scheduler's socket already, which a stopped scheduler reads
+  // once it goes on. So lp is waited for, and the wait is told, as long as
+  // the run is the program's own; Ctrl+C ends it.
+  if (status == Platform::program_still_running && wait == JobWait::until_handed_over) {
+    write_all(Platform::standard_error, still_waiting_for_lp);
+    constexpr int an_hour = 3600 * 1000;
+    while ((status = platform().wait_for_program(pid_, errors_fd_, an_hour, errors)) ==
+           Platform::program_still_running) {
+    }
+  }
   platform().close(errors_fd_);
   const bool had_records = has_records_;
   forget();
   if (status == 0 || !had_records) return std::nullopt;
-  if (status == Platform::program_still_running) return std::string(gave_up_on_lp);
+  if (status == Platform::program_still_running) return std::string(lp_left_alone);
   std::string reason = complaint(errors, "lp");
   if (reason.empty() && status < 0) reason = "lp did not finish the print job";
   return reason;

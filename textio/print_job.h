@@ -24,9 +24,20 @@ struct PrintJobRefusal {
   std::string reason;
 };
 
-/// How long a finishing job is waited for before lp is given up on: it is
-/// then ended, so that nothing of the run prints later.
+/// How long a finishing job is waited for in silence, or at most when the
+/// run is ending on a control event.
 inline constexpr int job_finish_milliseconds = 20000;
+
+/// How a finishing job is waited for.
+enum class JobWait {
+  /// Until lp has handed it over, however long that takes (a stopped
+  /// scheduler): a job given up on could still print after the run said
+  /// it did not. After job_finish_milliseconds the wait is told once on
+  /// standard error.
+  until_handed_over,
+  /// For at most job_finish_milliseconds; lp is then left to go on alone.
+  at_most_the_limit,
+};
 /// How long a question to the scheduler is waited for.
 inline constexpr int scheduler_answer_milliseconds = 10000;
 
@@ -44,13 +55,12 @@ class PrintJob {
   void end_input();
   /// True between end_input and the end of wait_for_handover.
   bool awaits_handover() const { return awaits_handover_; }
-  /// Waits for lp to hand the job over, at most job_finish_milliseconds:
-  /// nullopt when it did, else lp's own words (possibly none). lp that has
-  /// not finished by then is ended with its process group, and the words
-  /// say so. A job that was given no record has nothing to print: lp drops
-  /// it, and that is no failure (a run that ends before its first row ends
-  /// as it would).
-  std::optional<std::string> wait_for_handover();
+  /// Waits for lp to hand the job over, as `wait` says: nullopt when it
+  /// did, else lp's own words (possibly none), or that it was left to go
+  /// on alone. A job that was given no record has nothing to print: lp
+  /// drops it, and that is no failure (a run that ends before its first
+  /// row ends as it would).
+  std::optional<std::string> wait_for_handover(JobWait wait);
   /// Forgets the job without finishing it (tests only).
   void forget();
 

@@ -165,7 +165,7 @@ void await_print_job(const void* caller) {
     report_control_event(static_cast<ControlEvent>(event));
     end_process(event_status(static_cast<ControlEvent>(event)));
   }
-  const std::optional<UnitFailure> failure = unit_table::finish_print_job();
+  const std::optional<UnitFailure> failure = unit_table::finish_print_job(JobWait::until_handed_over);
   take_ending_back();
   if (failure) end_with_close_failure(caller, *failure);
 }
@@ -208,8 +208,11 @@ void close_idle_units(const void* caller) {
       }
     }
     // The print job that this thread has just ended the input of (a job
-    // that the program's thread closed is that thread's to wait for).
-    if (auto failure = unit_table::finish_print_job()) end_with_close_failure(caller, *failure);
+    // that the program's thread closed is that thread's to wait for); the
+    // run is ending on the event, and does not wait for ever.
+    if (auto failure = unit_table::finish_print_job(JobWait::at_most_the_limit)) {
+      end_with_close_failure(caller, *failure);
+    }
   }
 }
 

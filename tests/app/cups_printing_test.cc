@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -108,14 +111,15 @@ std::vector<std::string> rendered_pages(const fs::path& pdf, const TemporaryDire
 class CupsPrinting : public testing::Test {
  protected:
   void SetUp() override {
+    // One test at a time talks to the scheduler: each counts the PDFs that
+    // its jobs add, and one stops the scheduler for a while.
+    lock_fd_ = ::open("/tmp/vaptab-cups-printing-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_EX);
     static const bool ready = pdf_printer_ready();  // waited for once
     if (!ready) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
     if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
     if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) GTEST_SKIP() << "the PDF printer's backend is missing";
     output_ = pdf_directory();
-    // One test at a time prints: each counts the PDFs that its jobs add.
-    lock_fd_ = ::open("/tmp/vaptab-cups-printing-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_EX);
   }
   void TearDown() override {
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -237,5 +241,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "vaptab: severe (30): open failure, unit 6, file PRN\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A scheduler stopped while the job goes to it: the run waits for lp past
+// the 20 s, says so once, and ends with 0 once the scheduler goes on and
+// takes the job; the job prints once. This test stops cupsd for 23 s.
+TEST_F(CupsPrinting, AStoppedSchedulerIsWaitedForAndTheJobPrintsOnce) {
+  const std::optional<std::string> pid_text = shell("cat /run/cups/cupsd.pid");
+  const int cupsd = pid_text ? std::atoi(pid_text->c_str()) : 0;
+  if (cupsd <= 0 || ::kill(cupsd, 0) != 0) GTEST_SKIP() << "cupsd's pid is not known here";
+  TemporaryDirectory directory;
+  ChildOptions options;
+  const std::string all_answers = answers(0, 370, 2);
+  options.input = all_answers.substr(0, all_answers.size() - 1);  // all but the ready pause's line
+  options.keep_input_open = true;
+  options.late_input = "\n";
+  options.extra_environment = {"PRINTER=", "LPDEST="};
+  const std::string dialog = vaptab_test::console::whole_dialog();
+  pid_t resumer = -1;
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < dialog.size() - 1) return false;  // at the ready pause: lp has started
+    testing_support::wait_until_reading(pid, 0);
+    ::kill(cupsd, SIGSTOP);
+    resumer = ::fork();
+    if (resumer == 0) {
+      ::sleep(23);
+      ::kill(cupsd, SIGCONT);
+      ::_exit(0);
+    }
+    return true;
+  };
+  const auto before = pdfs_in(output_);
+  const VaptabRun run = run_vaptab_in(directory, options);
+  if (resumer > 0) ::waitpid(resumer, nullptr, 0);
+  ::kill(cupsd, SIGCONT);
+  ASSERT_GT(resumer, 0);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n");
+  const std::vector<fs::path> jobs = new_pdfs(output_, before);
+  EXPECT_EQ(jobs.size(), 1u) << "one job, in " << output_;
+  for (const fs::path& job : jobs) fs::remove(job);
+}
 
 }  // namespace

@@ -273,44 +273,19 @@ INSTANTIATE_TEST_SUITE_P(Events, SignalWhileLpFinishes,
                          [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// The processes of a process group that have not ended (a zombie has),
-// from /proc: "PID (NAME) STATE PPID PGRP ...".
-std::vector<int> living_members(int process_group) {
-  std::vector<int> members;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::optional<std::string> stat = read_file(entry.path() / "stat");
-    if (!stat) continue;
-    const std::size_t name_end = stat->rfind(')');
-    if (name_end == std::string::npos) continue;
-    std::istringstream fields(stat->substr(name_end + 1));
-    char state = 0;
-    long parent = 0;
-    long group = 0;
-    if (fields >> state >> parent >> group && group == process_group && state != 'Z') {
-      members.push_back(std::stoi(entry.path().filename().string()));
-    }
-  }
-  return members;
-}
-
-// lp that does not hand the job over within 20 s (say, the scheduler is
-// stopped) is ended with its process group: the run reports 28 and that
-// nothing of it prints, and no job appears later. This test waits the 20 s.
-TEST_F(PrintPrograms, LpThatDoesNotFinishInTimeIsEndedAndNothingPrints) {
-  const VaptabRun run = run_vaptab_in(directory_, options("stuck"));
-  EXPECT_EQ(run.exit_status, 28);
-  EXPECT_EQ(run.report_lines(),
-            "vaptab: lp did not finish the print job within 20 s: lp was ended, nothing of this run is printed\r\n" +
-                report::close_error(6, "PRN"));
+// lp that has not handed the job over within 20 s (a stopped scheduler)
+// is not given up on: ended, it could have put the whole job in the
+// scheduler's socket already, which would print it later. The wait is told
+// once on standard error, and the run ends as lp does. This test waits the
+// 23 s that lp takes.
+TEST_F(PrintPrograms, LpSlowerThanTwentySecondsIsWaitedForAndTheWaitIsTold) {
+  const VaptabRun run = run_vaptab_in(directory_, options("slow"));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors,
+            "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n");
+  EXPECT_EQ(run.console, console::whole_dialog());
   EXPECT_EQ(kept("lp.input"), table_in_utf8());
-  std::istringstream group(kept("lp.group"));
-  int lp = 0;
-  int process_group = 0;
-  group >> lp >> process_group;
-  ASSERT_GT(lp, 0);
-  EXPECT_EQ(process_group, lp);
-  EXPECT_EQ(living_members(process_group), std::vector<int>{}) << "lp or a program of its group is still there";
-  EXPECT_FALSE(fs::exists(bin_ / "lp.printed"));
+  EXPECT_TRUE(fs::exists(bin_ / "lp.printed")) << "the run ended before lp";
 }
 
 // Without /dev/null (a container without devices) lpstat reads an empty

@@ -155,7 +155,8 @@ textio::PipedProgram FakePlatform::start_piped_program(const std::vector<std::st
 int FakePlatform::wait_for_program(int, int, int, std::string& errors) {
   closed_before_wait = closed;
   errors = piped_errors;
-  return piped_status;
+  const std::size_t wait = static_cast<std::size_t>(piped_waits++);
+  return wait < piped_statuses.size() ? piped_statuses[wait] : piped_status;
 }
 
 std::string FakePlatform::error_text(int error) { return std::strerror(error); }

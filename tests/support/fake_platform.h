@@ -72,6 +72,10 @@ class FakePlatform : public textio::Platform {
   int piped_start_error = 0;
   int piped_input_fd = -1;  ///< the descriptor of its input, once started
   int piped_status = 0;
+  /// Statuses of the first waits for the piped program, before piped_status
+  /// (Platform::program_still_running: it has not ended in time).
+  std::vector<int> piped_statuses;
+  int piped_waits = 0;  ///< wait_for_program calls
   std::string piped_errors;
   /// The paths closed before the piped program was waited for; empty while
   /// it has not been.
@@ -129,8 +133,6 @@ class FakePlatform : public textio::Platform {
   textio::ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override;
   textio::PipedProgram start_piped_program(const std::vector<std::string>& argv) override;
   int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) override;
-  std::vector<int> ended_programs;  ///< pids given to end_program
-  void end_program(int pid) override { ended_programs.push_back(pid); }
   std::string error_text(int error) override;
   std::vector<textio::CallFrame> call_frames(int limit, std::uintptr_t caller) override;
   void prepare_process() override {}

@@ -239,8 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n"
                 "vaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
                 whole_job},
-        JobCase{"LpNotFinishedInTime", [](FakePlatform& p) { p.piped_status = -1; }, severe + 28,
+        JobCase{"LpEndedBySignal", [](FakePlatform& p) { p.piped_status = -1; }, severe + 28,
                 "vaptab: lp did not finish the print job\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
+                whole_job},
+        // Not given up on: a job given up on could still print. The wait is
+        // told once, and the run ends as lp does.
+        JobCase{"LpSlowerThanTwentySeconds",
+                [](FakePlatform& p) {
+                  p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
+                },
+                0, "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n",
                 whole_job}),
     [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 // clang-format on
@@ -254,6 +262,30 @@ TEST(PrintJob, IsFinishedAtTheCloseOfAFinishedTable) {
     stop_run();
   });
   finished_job(run.platform());
+}
+
+// Ending on a control event, the run waits for lp no longer than 20 s, and
+// says that lp goes on alone.
+TEST(PrintJob, AnInterruptMidTableWaitsForLpTwentySecondsAtMost) {
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.piped_statuses = {Platform::program_still_running};
+  p.piped_status = 0;  // what a second wait would give
+  p.next_event = ControlEvent::interrupt;
+  run.run([] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), sjis_ondo);
+    install_control_event_handler();
+  });
+  ASSERT_NE(p.started_thread, nullptr);
+  const auto status = run.run([&] { p.started_thread(); });
+  EXPECT_EQ(status, severe + 28);
+  EXPECT_EQ(p.piped_waits, 1);
+  EXPECT_EQ(report_lines(p.errors),
+            "vaptab: error (200): program aborting due to control-C event\r\n"
+            "vaptab: lp did not hand the print job over within 20 s; it goes on without the program, and may still "
+            "print\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n");
 }
 
 TEST(PrintJob, AnInterruptMidTableFinishesTheJobWithTheRowsSoFar) {
