@@ -345,6 +345,32 @@ TEST(FileLock, ARunWaitsForTheHolderSaysSoAndFinishesOnceItIsReleased) {
   EXPECT_EQ(run.table_file, ordinary(answers(0, 100, 1)).table_file);
 }
 
+// Ctrl+C ends the wait for the lock as any wait: the event's ending, and
+// the file as its holder left it.
+TEST(FileLock, CtrlCEndsTheWait) {
+  TemporaryDirectory directory;
+  const std::string path = directory.file(table_file_name);
+  testing_support::write_file(path, "old table\r\n");
+  const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ChildOptions options;
+  options.input = answers(0, 100, 1);
+  bool sent = false;
+  const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
+  options.on_output = [&](int pid, const std::string& output) {
+    if (output.size() < up_to_the_answer.size()) return false;
+    if (testing_support::wait_until_locking(pid)) sent = ::kill(pid, SIGINT) == 0;
+    return true;
+  };
+  const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
+  ::close(holder);
+  ASSERT_TRUE(sent) << "the run did not wait for the lock";
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(run.errors, lock_wait_line(path) + "vaptab: error (200): program aborting due to control-C event\r\n");
+  EXPECT_EQ(run.table_file, "old table\r\n");
+}
+
 // A first run that sits at its ready pause holds no lock: a second run in
 // the same directory writes its table meanwhile without a word, and the
 // first then writes its own.
