@@ -20,7 +20,7 @@ if [ "$(id -u)" -ne 0 ] || [ "${CI:-}" != true ]; then
   exit 1
 fi
 # Tests run side by side: one of them generates, the others wait for it.
-exec 9>/var/lock/vaptab-ensure-locales
+exec 9>"${TMPDIR:-/tmp}/vaptab-ensure-locales.lock"
 flock 9 2>/dev/null || true
 if all_present; then exit 0; fi
 if ! command -v locale-gen >/dev/null 2>&1; then
