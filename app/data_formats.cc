@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
+#include <cstring>
+#include <string>
 
 #include "textio/fixed_point_field.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 char separator(DataFormat format) { return format == DataFormat::tsv ? '\t' : ','; }
 
-// The shortest decimal that reads back as the same single; the exponent
-// form where it is shorter ("1e-40"), which every reader of numbers takes.
-void append_shortest_digits(std::string& text, float x) {
-  char digits[32];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, x);
-  text.append(digits, error == std::errc{} ? end : digits);
-}
-
 // The most decimals of a column: the room of a value's text.
 constexpr int most_decimals = [] {
   int most = 0;
@@ -27,31 +20,54 @@ constexpr int most_decimals = [] {
   return most;
 }();
 
-void append_value(std::string& text, DataFormat format, float x, int decimals, bool exact) {
+// The longest value's text: the shortest digits of a single take at most
+// 15 bytes ("-1.1754942e-38"), a value of the table's decimals its room.
+constexpr std::size_t most_value_bytes = textio::decimal_text_room(most_decimals);
+constexpr std::size_t most_pressure_bytes = 16;  // "22.120000" and far more
+
+// The longest row: every key in JSON's `, "key": ` form with its longest
+// value, the pressure asked for in front, ",\n{" and "}" around them.
+constexpr std::size_t most_row_bytes = [] {
+  std::size_t size = 3 + 1 + p_set_key.size() + 6 + most_pressure_bytes;
+  for (const RowColumn& column : row_columns) size += column.key.size() + 6 + most_value_bytes;
+  return size;
+}();
+static_assert(most_row_bytes <= DataText::room, "a row fits its text's room");
+
+void add_value(DataText& text, DataFormat format, float x, int decimals, bool exact) {
   if (!std::isfinite(x) && format == DataFormat::json) {
-    text += "null";
+    text.add("null");
   } else if (exact && std::isfinite(x)) {
-    append_shortest_digits(text, x);
+    // The shortest decimal that reads back as the same single; the
+    // exponent form where it is shorter ("1e-40"), which every reader of
+    // numbers takes.
+    char* const at = text.free_room();
+    const auto [end, error] = std::to_chars(at, at + most_value_bytes, x);
+    text.added(error == std::errc{} ? end : at);
   } else {
-    char digits[textio::decimal_text_room(most_decimals)];  // NaN, Infinity, -Infinity too
-    text.append(digits, textio::edit_decimal_into(digits, x, decimals));
+    text.added(textio::edit_decimal_into(text.free_room(), x, decimals));  // NaN, Infinity, -Infinity too
   }
 }
 
 // The key and what parts it from the value before: `"key": ` in JSON, the
 // separator in CSV and TSV (none before the first).
-void append_key(std::string& text, DataFormat format, std::string_view key, bool first_key) {
+void add_key(DataText& text, DataFormat format, std::string_view key, bool first_key) {
   if (format == DataFormat::json) {
-    if (!first_key) text += ", ";
-    text += '"';
-    text += key;
-    text += "\": ";
+    if (!first_key) text.add(", ");
+    text.add('"');
+    text.add(key);
+    text.add("\": ");
   } else if (!first_key) {
-    text += separator(format);
+    text.add(separator(format));
   }
 }
 
 }  // namespace
+
+void DataText::add(std::string_view bytes) {
+  std::memcpy(bytes_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
 
 DataColumns data_columns(const TableRequest& request) {
   return {.format = request.format,
@@ -60,35 +76,40 @@ DataColumns data_columns(const TableRequest& request) {
           .pressure_decimals = request.rows.decimals};
 }
 
-std::string document_start(const DataColumns& columns) {
-  if (columns.format == DataFormat::json) return "[";
-  std::string header;
-  if (columns.basis == TableBasis::pressure) header = p_set_key;
-  for (const RowColumn& column : row_columns) {
-    if (!header.empty()) header += separator(columns.format);
-    header += column.key;
-  }
-  header += '\n';
-  return header;
-}
-
-void append_row_text(std::string& text, const DataColumns& columns, const TableRow& row, bool first_row) {
-  const DataFormat format = columns.format;
-  if (format == DataFormat::json) text += first_row ? "\n{" : ",\n{";
+void add_document_start(DataText& text, const DataColumns& columns) {
+  if (columns.format == DataFormat::json) return text.add('[');
   bool first_key = true;
   if (columns.basis == TableBasis::pressure) {
-    append_key(text, format, p_set_key, first_key);
-    text += pressure_text(row.p_set, columns.pressure_decimals);
+    text.add(p_set_key);
     first_key = false;
   }
   for (const RowColumn& column : row_columns) {
-    append_key(text, format, column.key, first_key);
-    append_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+    if (!first_key) text.add(separator(columns.format));
+    text.add(column.key);
     first_key = false;
   }
-  text += format == DataFormat::json ? "}" : "\n";
+  text.add('\n');
 }
 
-std::string document_end(DataFormat format) { return format == DataFormat::json ? "\n]\n" : ""; }
+void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row) {
+  const DataFormat format = columns.format;
+  if (format == DataFormat::json) text.add(first_row ? "\n{" : ",\n{");
+  bool first_key = true;
+  if (columns.basis == TableBasis::pressure) {
+    add_key(text, format, p_set_key, first_key);
+    // Within a short string's own room: nothing is allocated.
+    const std::string pressure = pressure_text(row.p_set, columns.pressure_decimals);
+    text.add(std::string_view(pressure).substr(0, most_pressure_bytes));
+    first_key = false;
+  }
+  for (const RowColumn& column : row_columns) {
+    add_key(text, format, column.key, first_key);
+    add_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+    first_key = false;
+  }
+  text.add(format == DataFormat::json ? '}' : '\n');
+}
+
+std::string_view document_end(DataFormat format) { return format == DataFormat::json ? "\n]\n" : ""; }
 
 }  // namespace app

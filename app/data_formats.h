@@ -1,8 +1,11 @@
 // The table's values as data for other programs: CSV, TSV and JSON, in
 // ASCII with LF line ends, without pagination, titles or field widths.
+// Each piece of a document is composed in a DataText of fixed room, so that
+// a table of any length allocates nothing for its rows.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/table_rows.h"
@@ -24,20 +27,44 @@ struct DataColumns {
 /// The columns of the document that `request` asks for.
 DataColumns data_columns(const TableRequest& request);
 
+/// One piece of a document, composed in room of its own: a header, a row,
+/// an end. The room holds the longest row of any format.
+class DataText {
+ public:
+  static constexpr std::size_t room = 640;
+
+  /// The text composed so far.
+  std::string_view text() const { return {bytes_, size_}; }
+  /// Forgets the text, to compose the next piece.
+  void clear() { size_ = 0; }
+
+  /// Adds bytes behind the text; a piece never outgrows the room.
+  void add(std::string_view bytes);
+  void add(char byte) { bytes_[size_++] = byte; }
+  /// Where the next bytes go, to be written there in place (no more than
+  /// the room left) and then taken with `added`.
+  char* free_room() { return bytes_ + size_; }
+  /// Takes the bytes written in place up to `end`.
+  void added(char* end) { size_ = static_cast<std::size_t>(end - bytes_); }
+
+ private:
+  char bytes_[room];
+  std::size_t size_ = 0;
+};
+
 /// What comes before the first row: the header line of CSV and TSV (the
 /// columns' keys), the opening bracket of JSON.
-std::string document_start(const DataColumns& columns);
+void add_document_start(DataText& text, const DataColumns& columns);
 
-/// Appends one row to `text`: a line of CSV or TSV, or an object of the
-/// JSON array, which is preceded by the comma that parts it from the row
-/// before (none for the first row). Each value has the decimals of its table
-/// column, or with `exact` the shortest digits that read back as the same
-/// single. NaN and the infinities are NaN, Infinity and -Infinity, or null
-/// in JSON.
-void append_row_text(std::string& text, const DataColumns& columns, const TableRow& row, bool first_row);
+/// One row: a line of CSV or TSV, or an object of the JSON array, which is
+/// preceded by the comma that parts it from the row before (none for the
+/// first row). Each value has the decimals of its table column, or with
+/// `exact` the shortest digits that read back as the same single. NaN and
+/// the infinities are NaN, Infinity and -Infinity, or null in JSON.
+void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row);
 
 /// What comes after the last row: nothing for CSV and TSV, the closing
 /// bracket of JSON.
-std::string document_end(DataFormat format);
+std::string_view document_end(DataFormat format);
 
 }  // namespace app

@@ -20,15 +20,16 @@ void close_json_array() { textio::write_record(textio::result_unit(), document_e
   textio::connect_unit(unit, "CON", {.stream = true, .gathers = true});
   if (request.format == DataFormat::json) finish_output_before_math_failure(close_json_array);
   const DataColumns columns = data_columns(request);
-  textio::write_record(unit, document_start(columns));
+  DataText text;  // each piece in turn, in room of its own
+  add_document_start(text, columns);
+  textio::write_record(unit, text.text());
   TableRows rows(request.rows);
-  std::string text;  // one row's, its room kept from row to row
   for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
     text.clear();
-    append_row_text(text, columns, rows.next(), k == 0);
-    textio::write_record(unit, text);
+    add_row_text(text, columns, rows.next(), k == 0);
+    textio::write_record(unit, text.text());
   }
-  if (const std::string end = document_end(request.format); !end.empty()) textio::write_record(unit, end);
+  if (const std::string_view end = document_end(request.format); !end.empty()) textio::write_record(unit, end);
   textio::stop_run();
 }
 

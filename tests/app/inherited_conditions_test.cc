@@ -530,7 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AddressSpaceCase{"dialog_to_the_file", {}, answers(0, 100, 1)},
                     AddressSpaceCase{"dialog_to_the_console", {}, answers(0, 100, 3)},
                     AddressSpaceCase{"version", {"--version"}, ""},
-                    AddressSpaceCase{"table_of_the_command_line", {"0", "100"}, ""}),
+                    AddressSpaceCase{"table_of_the_command_line", {"0", "100"}, ""},
+                    AddressSpaceCase{"csv_of_the_command_line", {"--format=csv", "0", "100"}, ""},
+                    AddressSpaceCase{"json_by_pressure", {"--format=json", "--pressure", "0.5", "5"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
