@@ -138,7 +138,8 @@ void run_dialog(RunValues& run) {
 
   // A print job on a CUPS queue is named after the table it prints.
   textio::set_print_job_title("vaptab " + std::to_string(run.T1) + "-" + std::to_string(run.T2));
-  textio::connect_unit(textio::result_unit(), destination_name(run.output_choice));
+  textio::connect_unit(textio::result_unit(), destination_name(run.output_choice),
+                       {.lock_wait_words = texts::table_file_in_use});
   wait_until_ready();
 }
 

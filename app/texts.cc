@@ -88,4 +88,9 @@ constinit const std::string_view vapour_volume_label = "v2(m3/Kg)"sv;
 constinit const std::string_view density_label = "(1/v2)(KG/m3)"sv;
 constinit const std::string_view set_pressure_label = "p_set(MPa)"sv;
 
+// "は他で使用中です。空くまで待ちます"
+constinit const std::string_view table_file_in_use =
+    "\x82\xcd\x91\xbc\x82\xc5\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7\x81\x42"
+    "\x8b\xf3\x82\xad\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7"sv;
+
 }  // namespace app::texts

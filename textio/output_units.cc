@@ -132,7 +132,8 @@ Opening open_disk_file(int unit_number, std::string_view name) {
 // as the run before may just have written its table there.
 void take_file_lock(UnitConnection& connection) {
   connection.lock_pending = false;
-  lock_table_file(connection.fd, connection.name);  // a file system without locks goes on without
+  // A file system without locks goes on without.
+  lock_table_file(connection.fd, connection.name, connection.lock_wait_words);
   if (!connection.regular_file) return;
   const FileStatus status = platform().file_status(connection.fd);
   connection.cut_pending = !status.empty;
@@ -251,6 +252,7 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
   // Every attribute is set first; the unit is published as connected last.
   unit.mode_ = options.stream ? UnitMode::stream : unit.connect_mode_;
   unit.connection_ = std::move(std::get<UnitConnection>(opening));
+  unit.connection_.lock_wait_words = options.lock_wait_words;
   if (options.gathers) {
     UnitConnection& connection = unit.connection_;
     connection.gather_limit = gather_limit(connection.fd);

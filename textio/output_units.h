@@ -66,8 +66,9 @@ struct UnitConnection {
   std::string name;
   int fd = -1;
   LineState* line_state = nullptr;
-  bool closes_fd = false;     ///< disk file or printer, not the standard output
-  bool regular_file = false;  ///< a record cut short can be taken back
+  bool closes_fd = false;                 ///< disk file or printer, not the standard output
+  bool regular_file = false;              ///< a record cut short can be taken back
+  std::string_view lock_wait_words = {};  ///< told with the path when the file's lock is waited for
   bool read_only = false;
   bool prints_job = false;  ///< the printer's print job takes the records
   /// The first record is still to be followed by the cut behind it.
@@ -87,6 +88,10 @@ struct ConnectOptions {
   /// Records are gathered into large writes of whole records, except on a
   /// terminal, where each goes out at once for the person who reads it.
   bool gathers = false;
+  /// A disk file: the words, in Shift-JIS, that follow its path on standard
+  /// error when the run has to wait for another holder of its lock; without
+  /// words the wait is silent.
+  std::string_view lock_wait_words = {};
 };
 
 /// The operations on the units; each hands a failure up instead of ending

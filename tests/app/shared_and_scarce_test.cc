@@ -304,9 +304,7 @@ TEST(SideBySide, SixRunsLeaveTheWholeTableOfOne) {
 // terminal): "<path>は他で使用中です。空くまで待ちます", "... is in use
 // elsewhere; waiting until it is free".
 std::string lock_wait_line(const std::string& path) {
-  return "vaptab: " + path +
-         "\x82\xcd\x91\xbc\x82\xc5\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7\x81\x42"
-         "\x8b\xf3\x82\xad\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7\r\n";
+  return "vaptab: " + path + std::string(texts::table_file_in_use) + "\r\n";
 }
 
 // Another program holds the lock (`flock VAPTABV30.DOC sleep 60`): the run

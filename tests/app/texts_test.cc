@@ -93,6 +93,7 @@ const TextCase text_cases[] = {
     {"vapour_volume_label", texts::vapour_volume_label, "v2(m3/Kg)", 9},
     {"density_label", texts::density_label, "(1/v2)(KG/m3)", 13},
     {"set_pressure_label", texts::set_pressure_label, "p_set(MPa)", 10},
+    {"table_file_in_use", texts::table_file_in_use, "は他で使用中です。空くまで待ちます", 34},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};

@@ -687,7 +687,7 @@ TEST_P(FileLockWait, ComesBeforeTheFirstRecordAndIsToldWhenLong) {
   run.platform().lock_held_by_another = c.held_by_another;
   std::size_t locks_at_connection = 0;
   run.run([&] {
-    connect_unit(result_unit(), "VAPTABV30.DOC");
+    connect_unit(result_unit(), "VAPTABV30.DOC", {.lock_wait_words = " is in use"});
     locks_at_connection = run.platform().locked.size();
     write_list_form(result_unit(), "T");
     close_all_units(nullptr);
@@ -702,10 +702,7 @@ TEST_P(FileLockWait, ComesBeforeTheFirstRecordAndIsToldWhenLong) {
 INSTANTIATE_TEST_SUITE_P(
     Holders, FileLockWait,
     testing::Values(LockCase{"free", false, ""},
-                    LockCase{"held", true,
-                             "vaptab: /home/user/tables/VAPTABV30.DOC"
-                             "\x82\xcd\x91\xbc\x82\xc5\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7\x81\x42"  // は他で使用中です。
-                             "\x8b\xf3\x82\xad\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7\r\n"}),   // 空くまで待ちます
+                    LockCase{"held", true, "vaptab: /home/user/tables/VAPTABV30.DOC is in use\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
