@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_values.h"
 #include "props/saturation_temperature.h"
 
 namespace app {
@@ -277,7 +278,7 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
   for (const auto& [number, operand] : {std::pair{first, operands[0]}, std::pair{last, operands[1]}}) {
     if (!number) return bad(by_pressure ? invalid_pressure(operand, values) : invalid_temperature(operand));
   }
-  if (!by_pressure && last->units <= 0) {
+  if (!by_pressure && !last_temperature_taken(double(last->units) / double(units_per_degree))) {
     return bad("the LAST temperature must be above 0, not " + quoted(operands[1]));
   }
   rows.first = first->units;

@@ -80,7 +80,7 @@ void ask_last_temperature(RunValues& run) {
     write_prompt(texts::last_temperature_prompt);
     if (read_failed(run.T2)) {
       textio::write_list_form(textio::console_unit(), texts::input_error);
-    } else if (run.T2 <= 0) {
+    } else if (!last_temperature_taken(run.T2)) {
       textio::write_blank_line(textio::console_unit());
       textio::write_list_form(textio::console_unit(), texts::ask_again_message);
     } else {

@@ -5,6 +5,10 @@
 
 namespace app {
 
+/// The last temperature is taken only above 0 °C, in the dialog and on the
+/// command line alike.
+inline constexpr bool last_temperature_taken(double celsius) { return celsius > 0; }
+
 /// Set once by the dialog and read by the table writer; owned by the table
 /// run for the whole run. Every value lies between -999 and 9999, the range
 /// of a four-column integer field.

@@ -22,7 +22,6 @@ struct IoResult {
   int error = 0;
 };
 
-/// Result of an open: a descriptor, or -1 with `error` set.
 /// An open descriptor's kind and size, as far as the program asks.
 struct FileStatus {
   bool regular_file = false;
@@ -33,6 +32,7 @@ struct FileStatus {
   std::size_t whole_write_limit = 0;
 };
 
+/// Result of an open: a descriptor, or -1 with `error` set.
 struct OpenResult {
   int fd = -1;
   int error = 0;
