@@ -21,7 +21,6 @@ using props::RowSequence;
 using props::TableBasis;
 using props::units_per_degree;
 using props::units_per_MPa;
-using props::units_per_whole;
 
 /// The dialog's table: T1 to T2 by 10 °C.
 RowSequence whole_degrees(std::int32_t T1, std::int32_t T2);

@@ -5,10 +5,6 @@
 
 namespace props {
 
-std::int64_t units_per_whole(TableBasis basis) {
-  return basis == TableBasis::pressure ? units_per_MPa : units_per_degree;
-}
-
 std::int64_t row_count(const RowSequence& rows) { return (rows.last - rows.first) / rows.step + 1; }
 
 RowPoint row_point(const RowSequence& rows, std::int64_t k) {

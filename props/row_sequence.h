@@ -16,8 +16,6 @@ enum class TableBasis {
 /// Units of a table's FIRST, LAST and STEP per °C or per MPa.
 inline constexpr std::int64_t units_per_degree = 1000;
 inline constexpr std::int64_t units_per_MPa = 1000000;
-/// units_per_degree or units_per_MPa, by the basis.
-std::int64_t units_per_whole(TableBasis basis);
 
 /// The rows a table asks for: the row temperatures (or pressures) are
 /// first, first + step, …, in exact units of its basis.

@@ -221,13 +221,13 @@ int gather(UnitConnection& connection, LineState& state, std::string_view record
   return 0;
 }
 
-// How many bytes a connection to `fd` that asks to gather holds back for
-// one write: none on a terminal, where a person reads each record as it
+// How many bytes a connection to `fd` (of `status`) that asks to gather
+// holds back for one write: none on a terminal, where a person reads each record as it
 // comes; on a pipe no more than it takes whole, so that a reader that stops
 // reading leaves whole records in it.
-std::size_t gather_limit(int fd) {
+std::size_t gather_limit(int fd, const FileStatus& status) {
   if (platform().is_terminal(fd)) return 0;
-  const std::size_t whole = platform().file_status(fd).whole_write_limit;
+  const std::size_t whole = status.whole_write_limit;
   return whole != 0 ? std::min(whole, GatheredRecords::capacity) : GatheredRecords::capacity;
 }
 
@@ -255,10 +255,11 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
   unit.connection_.lock_wait_words = options.lock_wait_words;
   if (options.gathers) {
     UnitConnection& connection = unit.connection_;
-    connection.gather_limit = gather_limit(connection.fd);
+    const FileStatus status = platform().file_status(connection.fd);
+    connection.gather_limit = gather_limit(connection.fd, status);
     // A gathered write refused part-way into a regular file would leave a
     // torn line behind it: it is taken back as a table file's record is.
-    if (connection.gather_limit != 0 && platform().file_status(connection.fd).regular_file) {
+    if (connection.gather_limit != 0 && status.regular_file) {
       connection.regular_file = true;
     }
   }

@@ -29,6 +29,8 @@
 
 namespace {
 
+using vaptab_test::split;
+
 using Arguments = std::vector<std::string>;
 using Row = std::vector<std::string>;
 
@@ -201,16 +203,6 @@ Row table_fields(const std::string& row) {
   std::istringstream words(row);
   Row fields;
   for (std::string word; words >> word;) fields.push_back(word);
-  return fields;
-}
-
-Row split(const std::string& line, char separator) {
-  Row fields;
-  std::size_t start = 0;
-  for (std::size_t end; (end = line.find(separator, start)) != std::string::npos; start = end + 1) {
-    fields.push_back(line.substr(start, end - start));
-  }
-  fields.push_back(line.substr(start));
   return fields;
 }
 

@@ -27,6 +27,8 @@
 
 namespace {
 
+using vaptab_test::split;
+
 using Arguments = std::vector<std::string>;
 using Line = std::vector<std::string>;
 
@@ -35,16 +37,6 @@ VaptabRun run_with(const Arguments& arguments) {
   ChildOptions options;
   options.extra_environment.push_back("LC_ALL=C");
   return vaptab_test::run_vaptab_in(directory, options, arguments);
-}
-
-Line split(const std::string& line, char separator) {
-  Line fields;
-  std::size_t start = 0;
-  for (std::size_t end; (end = line.find(separator, start)) != std::string::npos; start = end + 1) {
-    fields.push_back(line.substr(start, end - start));
-  }
-  fields.push_back(line.substr(start));
-  return fields;
 }
 
 // The lines of a CSV or TSV output, header first, each split at its

@@ -178,6 +178,16 @@ std::vector<std::string> TableView::temperatures() const {
   return result;
 }
 
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
+    pieces.push_back(text.substr(start, end - start));
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
 TableView view_table(const std::string& file) {
   TableView view;
   view.ends_with_line_end = file.size() >= 2 && file.compare(file.size() - 2, 2, "\r\n") == 0;

@@ -144,6 +144,10 @@ struct TableView {
 
 TableView view_table(const std::string& file);
 
+/// The pieces of `text` between the `separator`s: one more than there are
+/// separators, empty ones included.
+std::vector<std::string> split(const std::string& text, char separator);
+
 /// The shape (as TableView names its lines) of a whole table of `row_count`
 /// rows: title, attribution, empty line, header, empty line; a blank line
 /// after every fifth row; after every 25th the form feed of a new page,
