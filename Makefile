@@ -19,13 +19,14 @@ build:
 	cmake --preset plain >/dev/null
 	cmake --build --preset plain -j $(JOBS)
 
-# The program alone, without the tests (and so without GoogleTest), quietly.
+# The program alone, without the tests (and so without GoogleTest), in
+# build-program/, quietly: its flags are its own, whatever was built before.
 program:
 	@cmake --preset program >/dev/null
 	@cmake --build --preset program -j $(JOBS) -- --no-print-directory
 
 run: program
-	@./build/app/vaptab
+	@./build-program/app/vaptab
 
 # The four trees are built side by side, sharing JOBS compile jobs; their
 # tests then run one build after the other, so that no test of a whole run
@@ -66,7 +67,7 @@ test-fuzz:
 
 # Builds the Debian packages under a strict umask, so that their modes
 # cannot come from the umask, and checks them: the program's against the
-# program of build/, then the library's three.
+# program of the plain build (build/), then the library's three.
 test-deb: build
 	./scripts/ensure-deb-tools.sh check
 	@debs=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && \
@@ -113,7 +114,7 @@ deb:
 
 # DESTDIR=, from the command line or the environment, is honoured by CMake.
 install: program
-	cmake --install build $(if $(PREFIX),--prefix "$(PREFIX)")
+	cmake --install build-program $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-bench build-deb
+	rm -rf build build-program build-sanitize build-tsan build-fuzz build-bench build-deb
