@@ -10,7 +10,7 @@ export FUZZ_SECONDS
 # Compile and test jobs of a workflow preset, which takes no -j of its own.
 parallel = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
 
-.PHONY: all build program run test trees test-plain test-sanitize test-tsan test-fuzz test-deb bench deb install clean
+.PHONY: all build program run test trees plain-set-up test-plain test-sanitize test-tsan test-fuzz test-deb bench deb install clean
 
 all: build
 
@@ -38,7 +38,7 @@ test:
 	./scripts/ensure-python-tools.sh test
 	@$(MAKE) --no-print-directory -j $(JOBS) trees
 	@echo "fuzzing for $(FUZZ_SECONDS) s beside the other tests, log in build-fuzz/fuzz-tests.log"
-	@setsid nice -n 19 ctest --preset fuzz >build-fuzz/fuzz-tests.log 2>&1 & fuzzing=$$!; \
+	@setsid nice -n 19 cmake --workflow --preset fuzz >build-fuzz/fuzz-tests.log 2>&1 & fuzzing=$$!; \
 	  $(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan || { kill -- -$$fuzzing 2>/dev/null || kill $$fuzzing; exit 1; }; \
 	  wait $$fuzzing; status=$$?; cat build-fuzz/fuzz-tests.log; exit $$status
 	@$(MAKE) --no-print-directory -j1 test-deb
@@ -50,14 +50,17 @@ tree-%:
 	cmake --preset $* >/dev/null
 	+cmake --build --preset $*
 
-# The printing test needs a CUPS scheduler with its PDF printer: set up on a
-# throwaway machine (CI=true, as root), else the test skips; never fails here.
-test-plain: build
-	-@./scripts/ensure-cups.sh
-	ctest --preset plain -j $(JOBS)
-
-test-sanitize test-tsan:
+# Each tree is configured, built and tested by its workflow preset.
+test-plain test-sanitize test-tsan:
 	$(parallel) cmake --workflow --preset $(@:test-%=%)
+
+# The plain tree's tests need the Python module's tools, and its printing
+# test a CUPS scheduler with its PDF printer: set up on a throwaway machine
+# (CI=true, as root), else the test skips; never fails here.
+test-plain: plain-set-up
+plain-set-up:
+	@./scripts/ensure-python-tools.sh test
+	-@./scripts/ensure-cups.sh
 
 # Each libFuzzer target runs for FUZZ_SECONDS on a copy of its seed corpus,
 # the three side by side; a crash, leak, timeout or memory blow-up fails it.
