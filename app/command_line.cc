@@ -92,15 +92,16 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// clang-format off
 constexpr OptionSpec options[] = {
-    {Option::format, "--format", true, "write the table as table, csv, tsv or json"},
-    {Option::exact, "--exact", false, "csv, tsv, json: the shortest digits of each single-precision value"},
-    {Option::step, "--step", true, "the step between rows: deg C (10 unless given), or MPa with --pressure (1)"},
-    {Option::pressure, "--pressure", false,
-     "FIRST, LAST and STEP are pressures in MPa: a row at each one's saturation"},
-    {Option::help, "--help", false, "print the usage and exit"},
-    {Option::version, "--version", false, "print the version and exit"},
+    {Option::format,   "--format",   true},
+    {Option::exact,    "--exact",    false},
+    {Option::step,     "--step",     true},
+    {Option::pressure, "--pressure", false},
+    {Option::help,     "--help",     false},
+    {Option::version,  "--version",  false},
 };
+// clang-format on
 
 constexpr std::string_view formats[] = {"table", "csv", "tsv", "json"};
 static_assert(std::size(formats) == static_cast<std::size_t>(DataFormat::json) + 1, "a name for each format");

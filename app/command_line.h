@@ -23,12 +23,12 @@ enum class DataFormat {
 /// The options of the command line.
 enum class Option { help, version, format, exact, step, pressure };
 
-/// One option as --help, the manual page and the shell completion list it.
+/// One option of the command line; --help, the manual page and the shell
+/// completion each list every option of this table, and no other.
 struct OptionSpec {
   Option option;
   std::string_view name;  ///< with its two dashes: "--format"
   bool takes_value;       ///< "--format=VALUE" or "--format VALUE"; without, "=" is refused
-  std::string_view help;  ///< what it does, in one line
 };
 
 /// Every option of the command line, in the order of the usage line.

@@ -103,7 +103,7 @@ TEST_P(OptionListing, NamesEveryOptionOfTheProgramAndNoOtherWithItsValue) {
     listed.insert(mention.name);
     for (const app::OptionSpec& spec : app::command_line_options()) {
       if (spec.name == mention.name) {
-        EXPECT_EQ(mention.with_value, spec.takes_value) << spec.name << " (" << spec.help << ")";
+        EXPECT_EQ(mention.with_value, spec.takes_value) << spec.name;
       }
     }
   }
