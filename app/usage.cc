@@ -4,7 +4,6 @@
 #include "textio/console_charset.h"
 #include "textio/console_text.h"
 #include "textio/output_statements.h"
-#include "textio/output_units.h"
 #include "textio/run_ending.h"
 
 namespace app {
@@ -107,14 +106,7 @@ void answer_request(CommandLineRequest request) {
   std::string usage;
   if (request == CommandLineRequest::usage) usage = usage_text();
   const std::string_view text = request == CommandLineRequest::version ? version_text() : std::string_view(usage);
-  if (const int error = textio::write_console_text(text); error != 0) {
-    textio::end_run_on_failure(textio::UnitFailure{.number = textio::FailureNumber::write_error,
-                                                   .unit_number = textio::default_output_number,
-                                                   .unit_name = "CONOUT$",
-                                                   .error = error,
-                                                   .shows_system_text = true,
-                                                   .fd = textio::Platform::standard_output});
-  }
+  if (auto failure = textio::write_console_text(text)) textio::end_run_on_failure(*failure);
   textio::stop_run();
 }
 

@@ -3,14 +3,18 @@
 #include <string>
 
 #include "textio/console_charset.h"
+#include "textio/output_units.h"
 #include "textio/platform.h"
 
 namespace textio {
 
-int write_console_text(std::string_view text) {
-  // Written whole: a reader that takes the first line and goes (`head -1`)
-  // then never leaves the rest to a write that it refuses. Unconverted it
-  // needs no copy, and so no memory (a small address-space limit).
+namespace {
+
+// Written whole: a reader that takes the first line and goes (`head -1`)
+// then never leaves the rest to a write that it refuses. Unconverted it
+// needs no copy, and so no memory (a small address-space limit). Returns
+// 0 or the errno value of the refusal.
+int write_whole(std::string_view text) {
   if (!console_converts()) return write_all(Platform::standard_output, text).error;
   // Converted a line at a time, as the console's records are.
   std::string whole;
@@ -22,6 +26,19 @@ int write_console_text(std::string_view text) {
     text.remove_prefix(length);
   }
   return write_all(Platform::standard_output, whole).error;
+}
+
+}  // namespace
+
+std::optional<UnitFailure> write_console_text(std::string_view text) {
+  const int error = write_whole(text);
+  if (error == 0) return std::nullopt;
+  return UnitFailure{.number = FailureNumber::write_error,
+                     .unit_number = default_output_number,
+                     .unit_name = "CONOUT$",
+                     .error = error,
+                     .shows_system_text = true,
+                     .fd = Platform::standard_output};
 }
 
 }  // namespace textio

@@ -3,13 +3,16 @@
 // command's do.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "textio/unit_failure.h"
 
 namespace textio {
 
 /// Writes `text` to standard output in one write, each line converted as the
-/// console's records are. Returns 0, or the errno value of the write that
-/// was refused.
-int write_console_text(std::string_view text);
+/// console's records are. A refused write is handed up as the default
+/// output's refused record is: 38, unit -1, file "CONOUT$".
+std::optional<UnitFailure> write_console_text(std::string_view text);
 
 }  // namespace textio

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -154,7 +155,7 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
   run.platform().output_is_terminal = true;
   run.platform().codeset = "UTF-8";
   choose_console_charset();
-  EXPECT_EQ(write_console_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"), 0);
+  EXPECT_FALSE(write_console_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"));
   EXPECT_EQ(run.platform().output, "a " + utf8.nyuu + "\n\n" + utf8.ryoku + "\n");
   // One write: a reader that takes the first line is never refused the rest.
   EXPECT_EQ(run.platform().output_writes, std::vector<std::size_t>{run.platform().output.size()});
@@ -162,7 +163,9 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
 
 TEST_F(ConsoleCharset, PlainTextReportsTheRefusedWrite) {
   run.platform().write_failure = testing_support::FakePlatform::WriteFailure{Platform::standard_output, 3, ENOSPC};
-  EXPECT_EQ(write_console_text("first\nsecond\n"), ENOSPC);
+  const std::optional<UnitFailure> failure = write_console_text("first\nsecond\n");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->error, ENOSPC);
   EXPECT_EQ(run.platform().output, "fir");
 }
 
