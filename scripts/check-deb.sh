@@ -1,8 +1,10 @@
 #!/bin/sh
-# Checks the Debian package DEB against the plain build in BUILD_DIR:
-# lintian, the package's files, modes and fields, its program (unpacked)
-# beside the plain build's, its manual page, and that `cmake --install` of
-# the plain build keeps its own layout. As root on a throwaway machine
+# Checks the Debian package DEB against the plain build in BUILD_DIR
+# (build/, the tested tree that `make test-deb` builds first): lintian, the
+# package's files, modes and fields, its program (unpacked) beside the
+# plain build's, its manual page, and that `cmake --install` of the plain
+# build keeps its own layout, the one `make install` gives from
+# build-program/ by the same install rules. As root on a throwaway machine
 # (CI=true) the package is also installed and removed again.
 # Usage: scripts/check-deb.sh DEB BUILD_DIR
 set -eu
