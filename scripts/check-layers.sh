@@ -9,7 +9,7 @@
 # Usage: scripts/check-layers.sh SOURCE_DIR
 set -eu
 cd "$1"
-for file in props/*.h props/*.cc textio/*.h textio/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do
+for file in props/*.h props/*.cc textio/*.h textio/*.cc textio/posix/*.h textio/posix/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do
   echo "$file"
   sed -n "s|^[[:space:]]*#[[:space:]]*include[[:space:]]*\"\([^\"]*\)\".*|$file \1|p" "$file"
 done | awk '

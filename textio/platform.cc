@@ -5,13 +5,11 @@
 
 namespace textio {
 
-Platform& posix_platform();  // posix_platform.cc
-
 namespace {
 Platform* installed = nullptr;
 }  // namespace
 
-Platform& platform() { return installed != nullptr ? *installed : posix_platform(); }
+Platform& platform() { return installed != nullptr ? *installed : system_platform(); }
 
 void install_platform(Platform* replacement) { installed = replacement; }
 

@@ -1,4 +1,5 @@
-// The POSIX platform: the only file of the program that makes system calls.
+// The POSIX platform: with the files beside it, the only code of the
+// program that makes system calls.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -23,7 +24,7 @@
 #include <string_view>
 
 #include "textio/platform.h"
-#include "textio/posix_traceback.h"
+#include "textio/posix/posix_traceback.h"
 
 extern char** environ;
 
@@ -575,7 +576,7 @@ class PosixPlatform final : public Platform {
   int event_fd_ = -1;
 };
 
-Platform& posix_platform() {
+Platform& system_platform() {
   static PosixPlatform instance;
   return instance;
 }
