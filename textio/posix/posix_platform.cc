@@ -25,6 +25,7 @@
 
 #include "textio/platform.h"
 #include "textio/posix/posix_traceback.h"
+#include "textio/posix/retry_after_signal.h"
 
 extern char** environ;
 
@@ -72,13 +73,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 bool read_available(int fd, std::string& into) {
   char buffer[4096];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = retry_after_signal(::read, fd, buffer, sizeof buffer);
     if (n > 0) {
       // A program's few lines are kept; a flood of them is not.
       if (into.size() < 65536) into.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
 }
@@ -102,11 +102,7 @@ bool inherited_as_ignored(int signal_number) {
 // descriptor said it was not; false when it can never be.
 bool wait_until_ready(int fd, short events) {
   pollfd ready{fd, events, 0};
-  for (;;) {
-    const int n = ::poll(&ready, 1, -1);
-    if (n > 0) return (ready.revents & POLLNVAL) == 0;
-    if (n < 0 && errno != EINTR) return false;
-  }
+  return retry_after_signal(::poll, &ready, 1, -1) > 0 && (ready.revents & POLLNVAL) == 0;
 }
 
 bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
@@ -116,10 +112,9 @@ bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 template <typename Call>
 IoResult retried(int fd, short events, Call call) {
   for (;;) {
-    const ssize_t n = call();
+    const ssize_t n = retry_after_signal(call);
     if (n >= 0) return {static_cast<long>(n), 0};
     const int error = errno;
-    if (error == EINTR) continue;
     if (not_ready(error) && wait_until_ready(fd, events)) continue;
     return {-1, error};
   }
@@ -174,24 +169,13 @@ class PosixPlatform final : public Platform {
   // A FIFO is waited for until it has a reader (the open retries after a
   // signal that the control-event thread does not take).
   OpenResult open_device_write_only(const std::string& path) override {
-    for (;;) {
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0 || errno != EINTR) return opened(fd);
-    }
+    return opened(retry_after_signal(::open, path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   }
 
-  int lock_exclusively(int fd) override {
-    while (::flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) return errno;
-    }
-    return 0;
-  }
+  int lock_exclusively(int fd) override { return retry_after_signal(::flock, fd, LOCK_EX) == 0 ? 0 : errno; }
 
   int try_lock_exclusively(int fd) override {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EINTR) return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
-    }
-    return 0;
+    return retry_after_signal(::flock, fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
   }
 
   FileStatus file_status(int fd) override {
@@ -217,8 +201,9 @@ class PosixPlatform final : public Platform {
     return ::lseek(fd, end, SEEK_SET) < 0 ? errno : 0;
   }
 
-  // Not retried after EINTR: on Linux the descriptor is gone already, and a
-  // second close could close one that another thread has just opened.
+  // Not retried after EINTR (so not through retry_after_signal): on Linux
+  // the descriptor is gone already, and a second close could close one
+  // that another thread has just opened.
   int close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
 
   long long file_offset(int fd) override {
@@ -305,17 +290,17 @@ class PosixPlatform final : public Platform {
     for (;;) {
       if (errors_open) errors_open = read_available(errors_fd, errors);
       int status = 0;
-      const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+      const pid_t ended = retry_after_signal(::waitpid, pid, &status, WNOHANG);
       if (ended == pid) {
         if (errors_open) read_available(errors_fd, errors);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      if (ended < 0 && errno != EINTR) return -1;
+      if (ended < 0) return -1;
       const long long left = deadline - monotonic_milliseconds();
       if (left <= 0) return program_still_running;
       // Woken by its errors, or after a short while to look at it again.
       pollfd ready{errors_open ? errors_fd : -1, POLLIN, 0};
-      ::poll(&ready, 1, static_cast<int>(left < 10 ? left : 10));
+      retry_after_signal(::poll, &ready, 1, static_cast<int>(left < 10 ? left : 10));
     }
   }
 
@@ -368,14 +353,14 @@ class PosixPlatform final : public Platform {
     // The signal is waited for without being taken, so that it stays
     // pending, for the program's thread to see, until take_control_event.
     pollfd ready{event_fd_, POLLIN, 0};
-    while (::poll(&ready, 1, -1) <= 0 || (ready.revents & POLLIN) == 0) {
+    while (retry_after_signal(::poll, &ready, 1, -1) <= 0 || (ready.revents & POLLIN) == 0) {
     }
   }
 
   ControlEvent take_control_event() override {
     for (;;) {
       signalfd_siginfo taken{};
-      if (::read(event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
+      if (retry_after_signal(::read, event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
       switch (static_cast<int>(taken.ssi_signo)) {
         case SIGINT: return ControlEvent::interrupt;
         case SIGQUIT: return ControlEvent::break_key;
@@ -411,8 +396,7 @@ class PosixPlatform final : public Platform {
 
   void sleep_milliseconds(int milliseconds) override {
     timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    retry_after_signal(::nanosleep, &pause, &pause);
   }
 
   [[noreturn]] void park_forever() override {
@@ -524,18 +508,17 @@ class PosixPlatform final : public Platform {
         killed = true;
         break;
       }
-      if (::poll(ends, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+      if (retry_after_signal(::poll, ends, 2, static_cast<int>(left)) < 0) break;
       for (int i = 0; i < 2; ++i) {
         if (ends[i].fd < 0 || ends[i].revents == 0) continue;
         char buffer[4096];
-        const ssize_t n = ::read(ends[i].fd, buffer, sizeof buffer);
+        const ssize_t n = retry_after_signal(::read, ends[i].fd, buffer, sizeof buffer);
         if (n > 0 && into[i]->size() < 65536) into[i]->append(buffer, static_cast<std::size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR)) ends[i].fd = -1;  // ended; closed by the caller
+        if (n <= 0) ends[i].fd = -1;  // ended; closed by the caller
       }
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    retry_after_signal(::waitpid, pid, &status, 0);
     run.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
