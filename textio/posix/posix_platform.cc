@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "textio/platform.h"
+#include "textio/posix/owned_fd.h"
 #include "textio/posix/posix_traceback.h"
 #include "textio/posix/retry_after_signal.h"
 
@@ -224,63 +225,52 @@ class PosixPlatform final : public Platform {
 
   ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override {
     ProgramRun run;
-    int output[2];
-    int errors[2];
-    if ((run.error = make_pipes(output, errors)) != 0) return run;
-    const int nothing = empty_input();
-    if (nothing < 0) {
-      run.error = -nothing;
-      close_pipes(output, errors);
-      return run;
-    }
+    Pipe output;
+    Pipe errors;
+    if ((run.error = make_pipe(output)) != 0 || (run.error = make_pipe(errors)) != 0) return run;
+    OwnedFd nothing;
+    if ((run.error = empty_input(nothing)) != 0) return run;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, nothing, standard_input);
-    ::posix_spawn_file_actions_adddup2(&actions, output[1], standard_output);
-    ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    ::posix_spawn_file_actions_adddup2(&actions, nothing.get(), standard_input);
+    ::posix_spawn_file_actions_adddup2(&actions, output.write_end.get(), standard_output);
+    ::posix_spawn_file_actions_adddup2(&actions, errors.write_end.get(), standard_error);
     ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
     run.error = spawn(argv, &actions, pid);
     ::posix_spawn_file_actions_destroy(&actions);
-    ::close(nothing);
-    ::close(output[1]);
-    ::close(errors[1]);
-    if (run.error == 0) collect(output[0], errors[0], pid, time_limit_milliseconds, run);
-    ::close(output[0]);
-    ::close(errors[0]);
+    // The program's ends go, so that its output ends when it does.
+    nothing.reset();
+    output.write_end.reset();
+    errors.write_end.reset();
+    if (run.error == 0) collect(output.read_end.get(), errors.read_end.get(), pid, time_limit_milliseconds, run);
     return run;
   }
 
   PipedProgram start_piped_program(const std::vector<std::string>& argv) override {
     PipedProgram started;
-    int input[2];
-    int errors[2];
-    if ((started.error = make_pipes(input, errors)) != 0) return started;
+    Pipe input;
+    Pipe errors;
+    if ((started.error = make_pipe(input)) != 0 || (started.error = make_pipe(errors)) != 0) return started;
     // Without /dev/null (a container without devices) the program's words
     // on its standard output join those on its standard error.
-    const OpenResult null_output = opened(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const OwnedFd null_output(opened(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, input[0], standard_input);
-    ::posix_spawn_file_actions_adddup2(&actions, null_output.fd >= 0 ? null_output.fd : errors[1], standard_output);
-    ::posix_spawn_file_actions_adddup2(&actions, errors[1], standard_error);
+    ::posix_spawn_file_actions_adddup2(&actions, input.read_end.get(), standard_input);
+    ::posix_spawn_file_actions_adddup2(&actions, null_output.valid() ? null_output.get() : errors.write_end.get(),
+                                       standard_output);
+    ::posix_spawn_file_actions_adddup2(&actions, errors.write_end.get(), standard_error);
     // Also what the program was started with and does not close on exec.
     ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
     pid_t pid = -1;
     started.error = spawn(argv, &actions, pid);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (null_output.fd >= 0) ::close(null_output.fd);
-    ::close(input[0]);
-    ::close(errors[1]);
-    if (started.error != 0) {
-      ::close(input[1]);
-      ::close(errors[0]);
-      return started;
-    }
-    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    if (started.error != 0) return started;
+    ::fcntl(errors.read_end.get(), F_SETFL, O_NONBLOCK);
     started.pid = pid;
-    started.input_fd = input[1];
-    started.errors_fd = errors[0];
+    started.input_fd = input.write_end.release();
+    started.errors_fd = errors.read_end.release();
     return started;
   }
 
@@ -415,53 +405,41 @@ class PosixPlatform final : public Platform {
   static OpenResult opened(int fd) {
     if (fd < 0) return {-1, errno};
     if (fd > standard_error) return {fd, 0};
+    const OwnedFd standard(fd);  // closed once the result, errno and all, is made
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, standard_error + 1);
-    const int error = errno;
-    ::close(fd);
-    return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, error};
+    return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, errno};
   }
 
   // A pipe whose ends lie above the standard descriptors and are closed
-  // in every program started; 0 or an errno value.
-  static int make_pipe(int ends[2]) {
+  // in every program started.
+  struct Pipe {
+    OwnedFd read_end;
+    OwnedFd write_end;
+  };
+
+  // Makes `pipe`; 0 or an errno value.
+  static int make_pipe(Pipe& pipe) {
+    int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
     const OpenResult read_end = opened(ends[0]);
     const OpenResult write_end = opened(ends[1]);
-    if (read_end.fd >= 0 && write_end.fd >= 0) {
-      ends[0] = read_end.fd;
-      ends[1] = write_end.fd;
-      return 0;
-    }
-    if (read_end.fd >= 0) ::close(read_end.fd);
-    if (write_end.fd >= 0) ::close(write_end.fd);
+    pipe.read_end = OwnedFd(read_end.fd);
+    pipe.write_end = OwnedFd(write_end.fd);
+    if (pipe.read_end.valid() && pipe.write_end.valid()) return 0;
+    pipe = {};
     return read_end.fd < 0 ? read_end.error : write_end.error;
   }
 
   // A standard input that ends at once: /dev/null, or where there is none
-  // (a container without devices) a pipe without writer. The descriptor,
-  // or minus an errno value.
-  static int empty_input() {
-    const OpenResult null_input = opened(::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (null_input.fd >= 0) return null_input.fd;
-    int ends[2];
-    if (const int error = make_pipe(ends); error != 0) return -error;
-    ::close(ends[1]);
-    return ends[0];
-  }
-
-  static void close_pipes(int first[2], int second[2]) {
-    for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
-  }
-
-  // Two such pipes, or neither; 0 or an errno value.
-  static int make_pipes(int first[2], int second[2]) {
-    if (const int error = make_pipe(first); error != 0) return error;
-    const int error = make_pipe(second);
-    if (error != 0) {
-      ::close(first[0]);
-      ::close(first[1]);
-    }
-    return error;
+  // (a container without devices) a pipe without writer. 0 or an errno
+  // value.
+  static int empty_input(OwnedFd& input) {
+    input = OwnedFd(opened(::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY)).fd);
+    if (input.valid()) return 0;
+    Pipe without_writer;
+    if (const int error = make_pipe(without_writer); error != 0) return error;
+    input = std::move(without_writer.read_end);
+    return 0;
   }
 
   // Starts argv[0] through PATH with the standard descriptors of `actions`.
@@ -538,12 +516,13 @@ class PosixPlatform final : public Platform {
     for (int fd = standard_input; fd <= standard_error; ++fd) {
       if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
       closed_at_start_[fd] = true;
-      int null_fd = ::open("/dev/null", O_RDWR | O_NOCTTY);
-      if (null_fd < 0) null_fd = ::eventfd(0, 0);
-      if (null_fd < 0) continue;  // left empty: what the program opens goes above it
-      if (null_fd != fd) {
-        ::dup2(null_fd, fd);
-        ::close(null_fd);
+      OwnedFd null_fd(::open("/dev/null", O_RDWR | O_NOCTTY));
+      if (!null_fd.valid()) null_fd = OwnedFd(::eventfd(0, 0));
+      if (!null_fd.valid()) continue;  // left empty: what the program opens goes above it
+      if (null_fd.get() == fd) {
+        null_fd.release();  // it is the standard descriptor now
+      } else {
+        ::dup2(null_fd.get(), fd);
       }
     }
   }
