@@ -5,14 +5,11 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,69 +17,19 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string_view>
 
 #include "textio/platform.h"
+#include "textio/posix/descriptors.h"
 #include "textio/posix/owned_fd.h"
 #include "textio/posix/posix_traceback.h"
+#include "textio/posix/program_drain.h"
 #include "textio/posix/retry_after_signal.h"
-
-extern char** environ;
+#include "textio/posix/started_program.h"
 
 namespace textio {
 namespace {
 
 constexpr int control_signal_numbers[] = {SIGINT, SIGQUIT, SIGHUP};
-
-long long monotonic_milliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// The program's environment for a program it starts, in the "C" locale in
-// every category, so that its words can be read: CUPS takes LC_MESSAGES,
-// and gettext LANGUAGE, before LC_ALL, so none of them is passed on. An
-// empty $LPDEST or $PRINTER counts as unset here as it does for the
-// program, so the CUPS client programs do not take it for a destination's
-// name.
-bool names_the_locale(std::string_view variable) {
-  return variable.starts_with("LC_") || variable.starts_with("LANG=") || variable.starts_with("LANGUAGE=");
-}
-
-std::vector<std::string> child_environment() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    if (names_the_locale(variable)) continue;
-    if (variable == "LPDEST=" || variable == "PRINTER=") continue;
-    entries.emplace_back(variable);
-  }
-  entries.emplace_back("LC_ALL=C");
-  return entries;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> list;
-  for (std::string& s : strings) list.push_back(s.data());
-  list.push_back(nullptr);
-  return list;
-}
-
-// Reads what is there without waiting; false once the pipe has ended.
-bool read_available(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = retry_after_signal(::read, fd, buffer, sizeof buffer);
-    if (n > 0) {
-      // A program's few lines are kept; a flood of them is not.
-      if (into.size() < 65536) into.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-}
 
 // The stack of the control-event thread: its report and the closing of
 // the units need little, and a small one leaves the band of address-space
@@ -153,13 +100,13 @@ class PosixPlatform final : public Platform {
   }
 
   OpenResult open_read_write_create(const std::string& path) override {
-    return opened(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    return above_standard_descriptors(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   }
 
   // Without waiting: a FIFO would otherwise wait for a writer that never
   // comes, and the descriptor is never read.
   OpenResult open_read_only(const std::string& path) override {
-    return opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return above_standard_descriptors(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   }
 
   bool names_special_file(const std::string& path) override {
@@ -170,7 +117,7 @@ class PosixPlatform final : public Platform {
   // A FIFO is waited for until it has a reader (the open retries after a
   // signal that the control-event thread does not take).
   OpenResult open_device_write_only(const std::string& path) override {
-    return opened(retry_after_signal(::open, path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    return above_standard_descriptors(retry_after_signal(::open, path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   }
 
   int lock_exclusively(int fd) override { return retry_after_signal(::flock, fd, LOCK_EX) == 0 ? 0 : errno; }
@@ -225,73 +172,21 @@ class PosixPlatform final : public Platform {
 
   ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) override {
     ProgramRun run;
-    Pipe output;
-    Pipe errors;
-    if ((run.error = make_pipe(output)) != 0 || (run.error = make_pipe(errors)) != 0) return run;
-    OwnedFd nothing;
-    if ((run.error = empty_input(nothing)) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, nothing.get(), standard_input);
-    ::posix_spawn_file_actions_adddup2(&actions, output.write_end.get(), standard_output);
-    ::posix_spawn_file_actions_adddup2(&actions, errors.write_end.get(), standard_error);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
-    pid_t pid = -1;
-    run.error = spawn(argv, &actions, pid);
-    ::posix_spawn_file_actions_destroy(&actions);
-    // The program's ends go, so that its output ends when it does.
-    nothing.reset();
-    output.write_end.reset();
-    errors.write_end.reset();
-    if (run.error == 0) collect(output.read_end.get(), errors.read_end.get(), pid, time_limit_milliseconds, run);
+    const StartedProgram started = start_program(argv, ProgramPipe::output, awaited_);
+    run.error = started.error;
+    if (run.error == 0) collect_program(started, time_limit_milliseconds, run);
     return run;
   }
 
   PipedProgram start_piped_program(const std::vector<std::string>& argv) override {
-    PipedProgram started;
-    Pipe input;
-    Pipe errors;
-    if ((started.error = make_pipe(input)) != 0 || (started.error = make_pipe(errors)) != 0) return started;
-    // Without /dev/null (a container without devices) the program's words
-    // on its standard output join those on its standard error.
-    const OwnedFd null_output(opened(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, input.read_end.get(), standard_input);
-    ::posix_spawn_file_actions_adddup2(&actions, null_output.valid() ? null_output.get() : errors.write_end.get(),
-                                       standard_output);
-    ::posix_spawn_file_actions_adddup2(&actions, errors.write_end.get(), standard_error);
-    // Also what the program was started with and does not close on exec.
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, standard_error + 1);
-    pid_t pid = -1;
-    started.error = spawn(argv, &actions, pid);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (started.error != 0) return started;
-    ::fcntl(errors.read_end.get(), F_SETFL, O_NONBLOCK);
-    started.pid = pid;
-    started.input_fd = input.write_end.release();
-    started.errors_fd = errors.read_end.release();
-    return started;
+    StartedProgram started = start_program(argv, ProgramPipe::input, awaited_);
+    if (started.error != 0) return {.error = started.error};
+    ::fcntl(started.errors.get(), F_SETFL, O_NONBLOCK);
+    return {.pid = started.pid, .input_fd = started.pipe.release(), .errors_fd = started.errors.release()};
   }
 
   int wait_for_program(int pid, int errors_fd, int milliseconds, std::string& errors) override {
-    const long long deadline = monotonic_milliseconds() + milliseconds;
-    bool errors_open = true;
-    for (;;) {
-      if (errors_open) errors_open = read_available(errors_fd, errors);
-      int status = 0;
-      const pid_t ended = retry_after_signal(::waitpid, pid, &status, WNOHANG);
-      if (ended == pid) {
-        if (errors_open) read_available(errors_fd, errors);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (ended < 0) return -1;
-      const long long left = deadline - monotonic_milliseconds();
-      if (left <= 0) return program_still_running;
-      // Woken by its errors, or after a short while to look at it again.
-      pollfd ready{errors_open ? errors_fd : -1, POLLIN, 0};
-      retry_after_signal(::poll, &ready, 1, static_cast<int>(left < 10 ? left : 10));
-    }
+    return await_program(pid, errors_fd, milliseconds, errors);
   }
 
   std::string current_directory() override {
@@ -334,7 +229,7 @@ class PosixPlatform final : public Platform {
   // the last one first and the thread never starts without it.
   bool prepare_control_events() override {
     if (!awaits_any_signal()) return true;  // nothing to wait for: the thread parks
-    event_fd_ = opened(::signalfd(-1, &awaited_, SFD_CLOEXEC)).fd;
+    event_fd_ = above_standard_descriptors(::signalfd(-1, &awaited_, SFD_CLOEXEC)).fd;
     return event_fd_ >= 0;
   }
 
@@ -399,107 +294,6 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void exit_process(std::uint32_t status) override { ::_exit(static_cast<int>(status)); }
 
  private:
-  // Every descriptor the program opens lies above the standard ones, even
-  // when one of those could not be filled at start: a file must never
-  // become the standard error that reports go to.
-  static OpenResult opened(int fd) {
-    if (fd < 0) return {-1, errno};
-    if (fd > standard_error) return {fd, 0};
-    const OwnedFd standard(fd);  // closed once the result, errno and all, is made
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, standard_error + 1);
-    return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, errno};
-  }
-
-  // A pipe whose ends lie above the standard descriptors and are closed
-  // in every program started.
-  struct Pipe {
-    OwnedFd read_end;
-    OwnedFd write_end;
-  };
-
-  // Makes `pipe`; 0 or an errno value.
-  static int make_pipe(Pipe& pipe) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
-    const OpenResult read_end = opened(ends[0]);
-    const OpenResult write_end = opened(ends[1]);
-    pipe.read_end = OwnedFd(read_end.fd);
-    pipe.write_end = OwnedFd(write_end.fd);
-    if (pipe.read_end.valid() && pipe.write_end.valid()) return 0;
-    pipe = {};
-    return read_end.fd < 0 ? read_end.error : write_end.error;
-  }
-
-  // A standard input that ends at once: /dev/null, or where there is none
-  // (a container without devices) a pipe without writer. 0 or an errno
-  // value.
-  static int empty_input(OwnedFd& input) {
-    input = OwnedFd(opened(::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY)).fd);
-    if (input.valid()) return 0;
-    Pipe without_writer;
-    if (const int error = make_pipe(without_writer); error != 0) return error;
-    input = std::move(without_writer.read_end);
-    return 0;
-  }
-
-  // Starts argv[0] through PATH with the standard descriptors of `actions`.
-  // The program gets the signals that this one took over back with their
-  // default actions and none blocked, and a process group of its own, so
-  // that Ctrl+C at the console ends this program and not its job.
-  // Its file actions open no file, so ENOENT means that argv[0] is not
-  // installed.
-  int spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions, pid_t& pid) {
-    // Exit statuses are waited for, even when SIGCHLD came ignored.
-    ::signal(SIGCHLD, SIG_DFL);
-    std::vector<std::string> arguments = argv;
-    std::vector<std::string> environment = child_environment();
-    std::vector<char*> argument_list = pointers(arguments);
-    std::vector<char*> environment_list = pointers(environment);
-    posix_spawnattr_t settings;
-    ::posix_spawnattr_init(&settings);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults = awaited_;
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    ::posix_spawnattr_setsigmask(&settings, &none);
-    ::posix_spawnattr_setsigdefault(&settings, &defaults);
-    ::posix_spawnattr_setpgroup(&settings, 0);
-    ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    const int error =
-        ::posix_spawnp(&pid, argument_list[0], actions, &settings, argument_list.data(), environment_list.data());
-    ::posix_spawnattr_destroy(&settings);
-    return error;
-  }
-
-  // Reads a program's output and errors to their ends, then its status; a
-  // program still running at the time limit is killed.
-  static void collect(int output_fd, int errors_fd, pid_t pid, int time_limit_milliseconds, ProgramRun& run) {
-    const long long deadline = monotonic_milliseconds() + time_limit_milliseconds;
-    pollfd ends[2] = {{output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
-    std::string* into[2] = {&run.output, &run.errors};
-    bool killed = false;
-    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
-      const long long left = deadline - monotonic_milliseconds();
-      if (left <= 0) {
-        ::kill(pid, SIGKILL);
-        killed = true;
-        break;
-      }
-      if (retry_after_signal(::poll, ends, 2, static_cast<int>(left)) < 0) break;
-      for (int i = 0; i < 2; ++i) {
-        if (ends[i].fd < 0 || ends[i].revents == 0) continue;
-        char buffer[4096];
-        const ssize_t n = retry_after_signal(::read, ends[i].fd, buffer, sizeof buffer);
-        if (n > 0 && into[i]->size() < 65536) into[i]->append(buffer, static_cast<std::size_t>(n));
-        if (n <= 0) ends[i].fd = -1;  // ended; closed by the caller
-      }
-    }
-    int status = 0;
-    retry_after_signal(::waitpid, pid, &status, 0);
-    run.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   bool awaits_any_signal() const {
     for (int signal_number : control_signal_numbers) {
       if (sigismember(&awaited_, signal_number) == 1) return true;
