@@ -13,10 +13,10 @@ Platform& platform() { return installed != nullptr ? *installed : system_platfor
 
 void install_platform(Platform* replacement) { installed = replacement; }
 
-WriteOutcome write_all(int fd, std::string_view bytes) {
+WriteOutcome write_all(Platform& system, int fd, std::string_view bytes) {
   WriteOutcome outcome;
   while (!bytes.empty()) {
-    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
+    const IoResult written = system.write(fd, bytes.data(), bytes.size());
     if (written.count <= 0) {
       outcome.error = written.count < 0 ? written.error : EIO;
       return outcome;
@@ -26,5 +26,7 @@ WriteOutcome write_all(int fd, std::string_view bytes) {
   }
   return outcome;
 }
+
+WriteOutcome write_all(int fd, std::string_view bytes) { return write_all(platform(), fd, bytes); }
 
 }  // namespace textio

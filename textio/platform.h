@@ -214,8 +214,10 @@ struct WriteOutcome {
   int error = 0;            ///< errno of the refused write; 0 when all went out
 };
 
-/// Writes all of `bytes` through the platform in use, continuing short
-/// writes; a write that takes nothing counts as EIO.
+/// Writes all of `bytes` through `system`, continuing short writes; a
+/// write that takes nothing counts as EIO.
+WriteOutcome write_all(Platform& system, int fd, std::string_view bytes);
+/// The same through the platform in use.
 WriteOutcome write_all(int fd, std::string_view bytes);
 
 }  // namespace textio
