@@ -99,8 +99,11 @@ class PosixPlatform final : public Platform {
     return codeset;
   }
 
+  // Retried after a signal: a file system over the network may be slow to
+  // open a file, and a signal then interrupts the open.
   OpenResult open_read_write_create(const std::string& path) override {
-    return above_standard_descriptors(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    return above_standard_descriptors(
+        retry_after_signal(::open, path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   }
 
   // Without waiting: a FIFO would otherwise wait for a writer that never
