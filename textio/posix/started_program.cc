@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <array>
 #include <string_view>
 
 #include "textio/platform.h"
@@ -61,7 +62,8 @@ int empty_input(OwnedFd& input) {
 // process group of its own, so that Ctrl+C at the console ends this
 // program and not its job. Its file actions open no file, so ENOENT means
 // that argv[0] is not installed.
-int spawn(const std::vector<std::string>& argv, const int (&standard)[3], const sigset_t& taken_over, pid_t& pid) {
+int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standard, const sigset_t& taken_over,
+          pid_t& pid) {
   // Exit statuses are waited for, even when SIGCHLD came ignored.
   ::signal(SIGCHLD, SIG_DFL);
   std::vector<std::string> arguments = argv;
@@ -71,7 +73,7 @@ int spawn(const std::vector<std::string>& argv, const int (&standard)[3], const 
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
-    ::posix_spawn_file_actions_adddup2(&actions, standard[fd], fd);
+    ::posix_spawn_file_actions_adddup2(&actions, standard[static_cast<std::size_t>(fd)], fd);
   }
   ::posix_spawn_file_actions_addclosefrom_np(&actions, Platform::standard_error + 1);
   posix_spawnattr_t settings;
@@ -99,21 +101,19 @@ StartedProgram start_program(const std::vector<std::string>& argv, ProgramPipe p
   Pipe through;  // its output or its input
   Pipe errors;
   if ((started.error = make_pipe(through)) != 0 || (started.error = make_pipe(errors)) != 0) return started;
-  // The standard descriptor that is no pipe of this process's: the empty
-  // input, or the output to /dev/null. Without /dev/null (a container
-  // without devices) the program's words on its standard output join
-  // those on its standard error.
+  // Its standard input, output and error. The one that is no pipe of this
+  // process's is `beside`: the empty input, or the output to /dev/null;
+  // without /dev/null (a container without devices) the program's words on
+  // its standard output join those on its standard error.
   OwnedFd beside;
+  std::array<int, 3> standard;
   if (pipe == ProgramPipe::output) {
     if ((started.error = empty_input(beside)) != 0) return started;
+    standard = {beside.get(), through.write_end.get(), errors.write_end.get()};
   } else {
     beside = OwnedFd(above_standard_descriptors(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
+    standard = {through.read_end.get(), beside.valid() ? beside.get() : errors.write_end.get(), errors.write_end.get()};
   }
-  const int standard[3] = {pipe == ProgramPipe::output ? beside.get() : through.read_end.get(),
-                           pipe == ProgramPipe::output ? through.write_end.get()
-                           : beside.valid()            ? beside.get()
-                                                       : errors.write_end.get(),
-                           errors.write_end.get()};
   if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) return started;
   // The program's own ends close here, so that what it writes ends when it
   // does and what this process writes reaches no one else.
