@@ -1,62 +1,73 @@
 #!/bin/sh
 # Fails when a file of props/, textio/ or app/ includes one of a layer above
 # its own. props/ includes only props/; a file of textio/ includes only
-# textio/ files of its own layer or of those below it, in the order of the
-# layer table in textio/README.md (which must list it); app/ may include
-# app/, textio/ and props/; lib/ (the library) only lib/ and props/, and
-# python/ (its module) only lib/.
-# tests/, bench/ and fuzz/ may include anything.
+# textio/ files of its own layer or of those below it, in the order of
+# textio/layers.txt (which must list it, by its stem or its folder); app/
+# may include app/, textio/ and props/; lib/ (the library) only lib/ and
+# props/, and python/ (its module) only lib/. A file in a folder of textio/
+# (the system's platform, textio/posix/) is included only by the files of
+# that folder, from anywhere in the tree.
+# tests/, bench/ and fuzz/ may include anything else.
 # Usage: scripts/check-layers.sh SOURCE_DIR
 set -eu
 cd "$1"
-for file in props/*.h props/*.cc textio/*.h textio/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do
+rules=textio/layers.txt
+{
+  for file in props/*.h props/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do [ -e "$file" ] && echo "$file"; done
+  find textio tests bench fuzz -type f \( -name '*.h' -o -name '*.cc' \) | LC_ALL=C sort
+} | while read -r file; do
   echo "$file"
   sed -n "s|^[[:space:]]*#[[:space:]]*include[[:space:]]*\"\([^\"]*\)\".*|$file \1|p" "$file"
-done | awk '
-  # The layer table: "| layer | `file`, `file.{h,cc}`, ... | what it does |",
-  # from the bottom layer up.
+done | awk -v rules="$rules" '
+  # The rules: "name: stem stem folder/ ...", one layer a line, bottom up.
   FILENAME != "-" {
-    if ($0 ~ /^## /) in_layers = ($0 == "## The layers")
-    if (!in_layers || $0 !~ /^\| [^|]+ \| `/) next
-    split($0, cells, "|")
+    if ($0 ~ /^[[:space:]]*(#|$)/) next
+    colon = index($0, ":")
+    if (colon == 0) { print "layers: " rules " has a line without a colon: " $0; broken = 1; next }
     layers++
-    name[layers] = cells[2]
-    gsub(/^ +| +$/, "", name[layers])
-    files = cells[3]
-    while (match(files, /`[^`]+`/)) {
-      base = substr(files, RSTART + 1, RLENGTH - 2)
-      sub(/\..*/, "", base)
-      layer["textio/" base] = layers
-      files = substr(files, RSTART + RLENGTH)
+    name[layers] = substr($0, 1, colon - 1)
+    count = split(substr($0, colon + 1), entries, " ")
+    for (k = 1; k <= count; k++) {
+      if (entries[k] ~ /\/$/) folder_layer["textio/" substr(entries[k], 1, length(entries[k]) - 1)] = layers
+      else layer["textio/" entries[k]] = layers
     }
     next
   }
-  function folder(path) { return path ~ /\// ? substr(path, 1, index(path, "/") - 1) : "" }
+  function top(path) { return path ~ /\// ? substr(path, 1, index(path, "/") - 1) : "" }
+  function dir(path) { sub(/\/[^\/]*$/, "", path); return path }
   function stem(path) { sub(/\.[^.\/]*$/, "", path); return path }
+  # The layer of a textio/ stem, 0 when layers.txt has it nowhere.
+  function layer_of(s) { return s in layer ? layer[s] : dir(s) in folder_layer ? folder_layer[dir(s)] : 0 }
   function refuse(why) { print "layers: " $1 " includes \"" $2 "\": " why; bad = 1 }
   NF == 1 {
+    if (top($1) != "textio") next
     seen[stem($1)] = 1
-    if (folder($1) == "textio" && !(stem($1) in layer)) unlisted[stem($1)] = 1
+    seen_folder[dir($1)] = 1
+    if (layer_of(stem($1)) == 0) unlisted[stem($1)] = 1
     next
   }
   {
-    from = folder($1)
-    to = $2 ~ /\// ? $2 : from "/" $2
-    if (from == "props" && folder(to) != "props") refuse("props includes only props")
-    if (from == "app" && folder(to) !~ /^(app|textio|props)$/) refuse("app includes only app, textio and props")
-    if (from == "lib" && folder(to) !~ /^(lib|props)$/) refuse("lib includes only lib and props")
-    if (from == "python" && folder(to) != "lib") refuse("python includes only lib")
-    if (from != "textio" || !(stem($1) in layer)) next
-    if (folder(to) != "textio") refuse("textio includes only textio")
-    else if (!(stem(to) in layer)) unlisted[stem(to)] = 1
-    else if (layer[stem(to)] > layer[stem($1)])
-      refuse("the " name[layer[stem(to)]] " layer is above the " name[layer[stem($1)]] " layer")
+    from = top($1)
+    to = $2 ~ /\// ? $2 : dir($1) "/" $2
+    if (top(to) == "textio" && dir(to) != "textio" && dir(to) != dir($1))
+      refuse("a file of " dir(to) "/ is included only by the files of its folder")
+    if (from == "props" && top(to) != "props") refuse("props includes only props")
+    if (from == "app" && top(to) !~ /^(app|textio|props)$/) refuse("app includes only app, textio and props")
+    if (from == "lib" && top(to) !~ /^(lib|props)$/) refuse("lib includes only lib and props")
+    if (from == "python" && top(to) != "lib") refuse("python includes only lib")
+    if (from != "textio" || layer_of(stem($1)) == 0) next
+    if (top(to) != "textio") refuse("textio includes only textio")
+    else if (layer_of(stem(to)) == 0) unlisted[stem(to)] = 1
+    else if (layer_of(stem(to)) > layer_of(stem($1)))
+      refuse("the " name[layer_of(stem(to))] " layer is above the " name[layer_of(stem($1))] " layer")
   }
   END {
-    if (layers == 0) { print "layers: no layer table in textio/README.md"; exit 1 }
-    for (file in unlisted) { print "layers: " file " is in no layer of textio/README.md"; bad = 1 }
+    if (layers == 0) { print "layers: no layer in " rules; exit 1 }
+    for (file in unlisted) { print "layers: " file " is in no layer of " rules; bad = 1 }
     for (file in layer)
-      if (!(file in seen)) { print "layers: textio/README.md lists " file ", which is not there"; bad = 1 }
-    exit bad
+      if (!(file in seen)) { print "layers: " rules " lists " file ", which is not there"; bad = 1 }
+    for (folder in folder_layer)
+      if (!(folder in seen_folder)) { print "layers: " rules " lists " folder "/, which holds no file"; bad = 1 }
+    exit bad || broken
   }
-' textio/README.md -
+' "$rules" -

@@ -26,8 +26,8 @@ struct Units {
   LineState console_state;
   LineState file_state;
   LineState printer_state;
-  PrintJob printer_job;      // where there is no printer device
-  Unit* job_unit = nullptr;  // the unit whose close ended the job's input
+  PrintJob printer_job{platform()};  // where there is no printer device
+  Unit* job_unit = nullptr;          // the unit whose close ended the job's input
   LineState* const all_destinations[destination_count] = {&console_state, &file_state, &printer_state};
 };
 
@@ -398,6 +398,7 @@ void reset() {
     state->lock.release();
   }
   units().printer_job.forget();
+  units().printer_job = PrintJob(platform());  // a test's units take the platform it installed
   units().job_unit = nullptr;
 }
 

@@ -5,20 +5,18 @@
 
 namespace textio {
 
-Platform& posix_platform();  // posix_platform.cc
-
 namespace {
 Platform* installed = nullptr;
 }  // namespace
 
-Platform& platform() { return installed != nullptr ? *installed : posix_platform(); }
+Platform& platform() { return installed != nullptr ? *installed : system_platform(); }
 
 void install_platform(Platform* replacement) { installed = replacement; }
 
-WriteOutcome write_all(int fd, std::string_view bytes) {
+WriteOutcome write_all(Platform& system, int fd, std::string_view bytes) {
   WriteOutcome outcome;
   while (!bytes.empty()) {
-    const IoResult written = platform().write(fd, bytes.data(), bytes.size());
+    const IoResult written = system.write(fd, bytes.data(), bytes.size());
     if (written.count <= 0) {
       outcome.error = written.count < 0 ? written.error : EIO;
       return outcome;
@@ -28,5 +26,7 @@ WriteOutcome write_all(int fd, std::string_view bytes) {
   }
   return outcome;
 }
+
+WriteOutcome write_all(int fd, std::string_view bytes) { return write_all(platform(), fd, bytes); }
 
 }  // namespace textio

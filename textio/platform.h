@@ -1,8 +1,10 @@
 // The operating system as the text layer sees it.
 //
 // Every system call of the program goes through this interface; it is
-// abstract so that tests can replace it and inject failures. The POSIX
-// implementation lives in posix_platform.cc.
+// abstract so that tests can replace it and inject failures. A system's
+// implementation lives in a folder of its own (textio/posix/), the one
+// library the build links for that system; nothing else asks which system
+// it runs on.
 #pragma once
 
 #include <cstddef>
@@ -196,8 +198,12 @@ class Platform {
   [[noreturn]] virtual void exit_process(std::uint32_t status) = 0;
 };
 
-/// The platform in use: the POSIX one unless a test installed its own.
+/// The platform in use: the system's own unless a test installed its own.
 Platform& platform();
+
+/// The system's own platform, made at its first use; defined by the
+/// platform library that the build links (textio/posix/).
+Platform& system_platform();
 
 /// Installs a replacement platform (tests); nullptr restores the real one.
 void install_platform(Platform* replacement);
@@ -208,8 +214,10 @@ struct WriteOutcome {
   int error = 0;            ///< errno of the refused write; 0 when all went out
 };
 
-/// Writes all of `bytes` through the platform in use, continuing short
-/// writes; a write that takes nothing counts as EIO.
+/// Writes all of `bytes` through `system`, continuing short writes; a
+/// write that takes nothing counts as EIO.
+WriteOutcome write_all(Platform& system, int fd, std::string_view bytes);
+/// The same through the platform in use.
 WriteOutcome write_all(int fd, std::string_view bytes);
 
 }  // namespace textio

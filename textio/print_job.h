@@ -11,6 +11,7 @@
 
 #include "textio/charset_conversion.h"
 #include "textio/failure_catalogue.h"
+#include "textio/platform.h"
 
 namespace textio {
 
@@ -43,6 +44,11 @@ inline constexpr int scheduler_answer_milliseconds = 10000;
 
 class PrintJob {
  public:
+  /// A job whose programs (lpstat, lp) `system` runs, starts and waits for,
+  /// and whose wait it tells on standard error: the platform in use for
+  /// the program, a fake one in a test.
+  explicit PrintJob(Platform& system) : system_(&system) {}
+
   /// Finds the destination, asks the scheduler whether it takes jobs and
   /// starts lp on it. Only here is anything of CUPS started.
   std::optional<PrintJobRefusal> open();
@@ -65,6 +71,7 @@ class PrintJob {
   void forget();
 
  private:
+  Platform* system_;
   int pid_ = -1;
   int input_fd_ = -1;
   int errors_fd_ = -1;

@@ -1,6 +1,7 @@
-// The printer where there is no /dev/lp0: the CUPS destination found as lp
-// finds it, the job opened through lp at the connection, its records in
-// UTF-8 and the job finished at close, and every ending on the way.
+// The print job where there is no /dev/lp0, on a FakePlatform handed to it
+// (none installed): the CUPS destination found as lp finds it, the job
+// refused as CUPS says, its records in UTF-8, and what lp's end makes of
+// the job. The job through the printer unit is printer_unit_test's.
 #include "textio/print_job.h"
 
 #include <gtest/gtest.h>
@@ -8,87 +9,61 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/fake_platform.h"
-#include "textio/output_statements.h"
-#include "textio/run_ending.h"
+#include "tests/support/scripted_cups.h"
 
 namespace textio {
 namespace {
 
+using testing_support::accepting_query;
+using testing_support::answered;
+using testing_support::default_query;
 using testing_support::FakePlatform;
-using testing_support::FakeRun;
-
-// "温度" (temperature) in Shift-JIS, and in UTF-8 (U+6E29 U+5EA6).
-const std::string sjis_ondo = "\x89\xb7\x93\x78";
-const std::string utf8_ondo = "\xe6\xb8\xa9\xe5\xba\xa6";
-
-constexpr std::uint32_t severe = 0xC0000000u;
-
-const std::string default_query = "lpstat -r -d";
-std::string accepting_query(const std::string& queue) { return "lpstat -r -a " + queue; }
-std::string job_start(const std::string& destination) {
-  return "lp -s -d " + destination + " -t vaptab 0-370 -o document-format=text/plain";
-}
-
-ProgramRun answered(const std::string& output) { return {0, 0, output, ""}; }
-
-// A running scheduler whose default destination PDF takes jobs.
-void scheduler_with_default(FakePlatform& p) {
-  p.programs[default_query] = answered("scheduler is running\nsystem default destination: PDF\n");
-  p.programs[accepting_query("PDF")] = answered("scheduler is running\nPDF accepting requests since Sun Dec 20\n");
-}
-
-// The report lines of standard error, the traceback tables left out.
-std::string report_lines(const std::string& errors) {
-  std::string lines;
-  std::size_t start = 0;
-  while (start < errors.size()) {
-    const std::size_t end = errors.find('\n', start);
-    const std::string line = errors.substr(start, end - start + 1);
-    if (line.starts_with("vaptab: ")) lines += line;
-    start = end == std::string::npos ? errors.size() : end + 1;
-  }
-  return lines;
-}
+using testing_support::job_start;
+using testing_support::scheduler_with_default;
+using testing_support::sjis_ondo;
+using testing_support::utf8_ondo;
 
 bool started_lp(const FakePlatform& p) {
   return std::any_of(p.started.begin(), p.started.end(), [](const std::string& s) { return s.starts_with("lp "); });
 }
 
+class TitledJob : public testing::Test {
+ protected:
+  void SetUp() override { set_print_job_title("vaptab 0-370"); }
+  void TearDown() override { job.forget(); }
+  FakePlatform p;
+  PrintJob job{p};
+};
+
 struct RefusalCase {
   const char* name;
   std::function<void(FakePlatform&)> arrange;
   FailureNumber number;
-  std::string reason;  // the system text line's words
+  std::string reason;     // the system text line's words
+  bool tries_lp = false;  // the scheduler took the job: lp's start is what failed
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class PrinterConnection : public testing::TestWithParam<RefusalCase> {};
+class PrintJobRefused : public TitledJob, public testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(PrinterConnection, WithoutADestinationOrAJobEndsBeforeTheReadyPause) {
+TEST_P(PrintJobRefused, WithoutADestinationOrLpSaysWhy) {
   const RefusalCase& c = GetParam();
-  FakeRun run;
-  c.arrange(run.platform());
-  set_print_job_title("vaptab 0-370");
-  const auto status = run.run([] { connect_unit(result_unit(), "PRN"); });
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, severe + static_cast<std::uint32_t>(c.number));
-  const std::string catalogue = c.number == FailureNumber::file_not_found ? "file not found" : "open failure";
-  EXPECT_EQ(report_lines(run.platform().errors), "vaptab: " + c.reason + "\r\nvaptab: severe (" +
-                                                     std::to_string(static_cast<int>(c.number)) + "): " + catalogue +
-                                                     ", unit 6, file PRN\r\n");
-  EXPECT_FALSE(result_unit().connected());
-  if (c.reason.find("(no lp)") == std::string::npos) {
-    EXPECT_FALSE(started_lp(run.platform()));
-  }
+  c.arrange(p);
+  const std::optional<PrintJobRefusal> refusal = job.open();
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->number, c.number);
+  EXPECT_EQ(refusal->reason, c.reason);
+  EXPECT_EQ(started_lp(p), c.tries_lp);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    NoDeviceAndNoJob, PrinterConnection,
+    NoDeviceAndNoJob, PrintJobRefused,
     testing::Values(
         RefusalCase{"CupsNotInstalled", [](FakePlatform&) {}, FailureNumber::file_not_found,
                     "CUPS is not installed (no lpstat)"},
@@ -128,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                       scheduler_with_default(p);
                       p.piped_start_error = ENOENT;
                     },
-                    FailureNumber::file_not_found, "CUPS is not installed (no lp)"}),
+                    FailureNumber::file_not_found, "CUPS is not installed (no lp)", true},
+        RefusalCase{"LpCannotBeStarted",
+                    [](FakePlatform& p) {
+                      scheduler_with_default(p);
+                      p.piped_start_error = EAGAIN;
+                    },
+                    FailureNumber::open_failure, "Resource temporarily unavailable", true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -142,31 +123,25 @@ struct DestinationCase {
 };
 void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.name; }
 
-class PrinterDestination : public testing::TestWithParam<DestinationCase> {};
+class PrintJobDestination : public TitledJob, public testing::WithParamInterface<DestinationCase> {};
 
-TEST_P(PrinterDestination, IsTheOneLpWouldUse) {
+TEST_P(PrintJobDestination, IsTheOneLpWouldUse) {
   const DestinationCase& c = GetParam();
-  FakeRun run;
-  FakePlatform& p = run.platform();
   if (*c.lpdest != '\0') p.environment["LPDEST"] = c.lpdest;
   if (*c.printer != '\0') p.environment["PRINTER"] = c.printer;
   p.programs[default_query] =
       answered(std::string("scheduler is running\nsystem default destination: ") + c.default_destination + "\n");
   p.programs[accepting_query(c.queue)] =
       answered(std::string("scheduler is running\n") + c.queue + " accepting requests since Sun Dec 20\n");
-  set_print_job_title("vaptab 0-370");
-  const auto status = run.run([] {
-    connect_unit(result_unit(), "PRN");
-    stop_run();
-  });
-  EXPECT_EQ(status, 0u);
+  EXPECT_FALSE(job.open());
   ASSERT_FALSE(p.started.empty());
   EXPECT_EQ(p.started.back(), job_start(c.destination));
+  EXPECT_EQ(job.fd(), p.piped_input_fd);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Lookup, PrinterDestination,
+    Lookup, PrintJobDestination,
     testing::Values(DestinationCase{"LpdestFirst", "office", "home", "PDF", "office", "office"},
                     DestinationCase{"ThenPrinter", "", "home", "PDF", "home", "home"},
                     DestinationCase{"ThenTheDefault", "", "", "PDF", "PDF", "PDF"},
@@ -174,203 +149,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
-// A job on the default destination that the case lets go wrong after the
-// connection; the body writes the table's records.
-struct JobCase {
-  const char* name;
-  std::function<void(FakePlatform&)> after_connection;
-  std::uint32_t status;
-  std::string report;
-  std::string job;  // the bytes lp received
-};
-void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
-
-class PrintJobEnding : public testing::TestWithParam<JobCase> {};
-
-TEST_P(PrintJobEnding, HandsTheRecordsToLpAndWaitsForItAtClose) {
-  const JobCase& c = GetParam();
-  FakeRun run;
-  FakePlatform& p = run.platform();
+TEST_F(TitledJob, TakesItsRecordsInUtf8) {
   scheduler_with_default(p);
-  set_print_job_title("vaptab 0-370");
-  const auto status = run.run([&] {
-    connect_unit(result_unit(), "PRN");
-    c.after_connection(p);
-    write_list_form(result_unit(), sjis_ondo);
-    // Each record reaches lp as it is written, not at the end.
-    EXPECT_EQ(p.files[FakePlatform::piped_input], utf8_ondo + "\r");
-    write_list_form(result_unit(), "100.000");
-    stop_run();
-  });
-  EXPECT_EQ(status, c.status);
-  EXPECT_EQ(report_lines(p.errors), c.report);
-  EXPECT_EQ(p.files[FakePlatform::piped_input], c.job);
-  EXPECT_EQ(p.started.back(), job_start("PDF"));
+  ASSERT_FALSE(job.open());
+  std::string converted;
+  EXPECT_EQ(job.bytes_for_job(sjis_ondo, converted), utf8_ondo);
+  EXPECT_EQ(job.bytes_for_job("100.000", converted), "100.000");
 }
 
-const std::string whole_job = utf8_ondo + "\r\n100.000\r\n";
+// What lp's end makes of a job with records or without, waited for as the
+// case says: nullopt where lp handed it over (or dropped an empty one),
+// else the words of the close error.
+struct HandoverCase {
+  const char* name;
+  bool has_records;
+  std::function<void(FakePlatform&)> lp_ends;
+  JobWait wait;
+  std::optional<std::string> reason;
+  int waits;           // for lp
+  std::string errors;  // told on standard error meanwhile
+};
+void PrintTo(const HandoverCase& c, std::ostream* os) { *os << c.name; }
 
-// Where lp is waited for, its input has ended: the job is finished.
-void finished_job(const FakePlatform& p) {
+class PrintJobHandover : public TitledJob, public testing::WithParamInterface<HandoverCase> {};
+
+TEST_P(PrintJobHandover, EndsTheInputAndWaitsForLp) {
+  const HandoverCase& c = GetParam();
+  scheduler_with_default(p);
+  c.lp_ends(p);
+  ASSERT_FALSE(job.open());
+  std::string converted;
+  if (c.has_records) job.bytes_for_job("T", converted);
+  job.end_input();
+  EXPECT_TRUE(job.awaits_handover());
+  EXPECT_EQ(job.wait_for_handover(c.wait), c.reason);
+  EXPECT_FALSE(job.awaits_handover());
+  EXPECT_EQ(p.piped_waits, c.waits);
+  EXPECT_EQ(p.errors, c.errors);
+  // lp was waited for with its input ended, and nothing of the job is left open.
   ASSERT_TRUE(p.closed_before_wait);
-  EXPECT_NE(std::find(p.closed_before_wait->begin(), p.closed_before_wait->end(), FakePlatform::piped_input),
-            p.closed_before_wait->end());
+  EXPECT_EQ(*p.closed_before_wait, std::vector<std::string>{FakePlatform::piped_input});
+  EXPECT_EQ(p.closed,
+            (std::vector<std::string>{FakePlatform::piped_input, std::string(FakePlatform::piped_input) + " errors"}));
 }
+
+const std::string still_waiting =
+    "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Job, PrintJobEnding,
+    Job, PrintJobHandover,
     testing::Values(
-        JobCase{"Finished", [](FakePlatform&) {}, 0, "", whole_job},
-        // lp went with the scheduler: the second record meets a broken pipe,
-        // and so does the line feed that the close owes.
-        JobCase{"RecordRefused",
-                [](FakePlatform& p) { p.write_failure = FakePlatform::WriteFailure{p.piped_input_fd, 7, EPIPE}; },
-                severe + 28,
-                "vaptab: Broken pipe\r\nvaptab: severe (38): error during write, unit 6, file PRN\r\n"
-                "vaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
-                utf8_ondo + "\r"},
-        JobCase{"LpFailsAtClose",
-                [](FakePlatform& p) {
-                  p.piped_status = 1;
-                  p.piped_errors = "lp: Error - unable to queue from stdin - Internal Server Error.\n";
-                },
-                severe + 28,
-                "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n"
-                "vaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
-                whole_job},
-        JobCase{"LpEndedBySignal", [](FakePlatform& p) { p.piped_status = -1; }, severe + 28,
-                "vaptab: lp did not finish the print job\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n",
-                whole_job},
-        // Not given up on: a job given up on could still print. The wait is
-        // told once, and the run ends as lp does.
-        JobCase{"LpSlowerThanTwentySeconds",
-                [](FakePlatform& p) {
-                  p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
-                },
-                0, "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n",
-                whole_job}),
-    [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+        HandoverCase{"HandedOver", true, [](FakePlatform&) {}, JobWait::until_handed_over, std::nullopt, 1, ""},
+        HandoverCase{"LpFails", true,
+                     [](FakePlatform& p) {
+                       p.piped_status = 1;
+                       p.piped_errors = "lp: Error - unable to queue from stdin - Internal Server Error.\n";
+                     },
+                     JobWait::until_handed_over, "Error - unable to queue from stdin - Internal Server Error.", 1, ""},
+        HandoverCase{"LpFailsSilently", true, [](FakePlatform& p) { p.piped_status = 1; },
+                     JobWait::until_handed_over, "", 1, ""},
+        HandoverCase{"LpEndedBySignal", true, [](FakePlatform& p) { p.piped_status = -1; },
+                     JobWait::until_handed_over, "lp did not finish the print job", 1, ""},
+        HandoverCase{"EmptyJobDropped", false,
+                     [](FakePlatform& p) {
+                       p.piped_status = 1;
+                       p.piped_errors = "lp: No file in print request.\n";
+                     },
+                     JobWait::until_handed_over, std::nullopt, 1, ""},
+        // Not given up on: the wait is told once, and lp waited for until it ends.
+        HandoverCase{"SlowerThanTwentySeconds", true,
+                     [](FakePlatform& p) {
+                       p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
+                     },
+                     JobWait::until_handed_over, std::nullopt, 3, still_waiting},
+        HandoverCase{"SlowerThanTheLimit", true,
+                     [](FakePlatform& p) { p.piped_statuses = {Platform::program_still_running}; },
+                     JobWait::at_most_the_limit,
+                     "lp did not hand the print job over within 20 s; it goes on without the program, and may still "
+                     "print", 1, ""}),
+    [](const testing::TestParamInfo<HandoverCase>& info) { return std::string(info.param.name); });
 // clang-format on
-
-TEST(PrintJob, IsFinishedAtTheCloseOfAFinishedTable) {
-  FakeRun run;
-  scheduler_with_default(run.platform());
-  run.run([] {
-    connect_unit(result_unit(), "PRN");
-    write_list_form(result_unit(), "T");
-    stop_run();
-  });
-  finished_job(run.platform());
-}
-
-// Ending on a control event, the run waits for lp no longer than 20 s, and
-// says that lp goes on alone.
-TEST(PrintJob, AnInterruptMidTableWaitsForLpTwentySecondsAtMost) {
-  FakeRun run;
-  FakePlatform& p = run.platform();
-  scheduler_with_default(p);
-  p.piped_statuses = {Platform::program_still_running};
-  p.piped_status = 0;  // what a second wait would give
-  p.next_event = ControlEvent::interrupt;
-  run.run([] {
-    connect_unit(result_unit(), "PRN");
-    write_list_form(result_unit(), sjis_ondo);
-    install_control_event_handler();
-  });
-  ASSERT_NE(p.started_thread, nullptr);
-  const auto status = run.run([&] { p.started_thread(); });
-  EXPECT_EQ(status, severe + 28);
-  EXPECT_EQ(p.piped_waits, 1);
-  EXPECT_EQ(report_lines(p.errors),
-            "vaptab: error (200): program aborting due to control-C event\r\n"
-            "vaptab: lp did not hand the print job over within 20 s; it goes on without the program, and may still "
-            "print\r\nvaptab: severe (28): CLOSE error, unit 6, file PRN\r\n");
-}
-
-TEST(PrintJob, AnInterruptMidTableFinishesTheJobWithTheRowsSoFar) {
-  FakeRun run;
-  FakePlatform& p = run.platform();
-  scheduler_with_default(p);
-  p.next_event = ControlEvent::interrupt;
-  run.run([] {
-    connect_unit(result_unit(), "PRN");
-    write_list_form(result_unit(), sjis_ondo);
-    install_control_event_handler();
-  });
-  ASSERT_NE(p.started_thread, nullptr);
-  const auto status = run.run([&] { p.started_thread(); });
-  EXPECT_EQ(status, 130u);
-  EXPECT_EQ(p.files[FakePlatform::piped_input], utf8_ondo + "\r\n");
-  finished_job(p);
-}
-
-// A run that ends before the table's first record leaves lp an empty job,
-// which lp drops with a complaint: the run ends as it would have anyway.
-struct EmptyJobCase {
-  const char* name;
-  bool interrupted;  // by Ctrl+C at the ready pause; else the run stops
-  std::uint32_t status;
-};
-void PrintTo(const EmptyJobCase& c, std::ostream* os) { *os << c.name; }
-
-class EmptyPrintJob : public testing::TestWithParam<EmptyJobCase> {};
-
-TEST_P(EmptyPrintJob, ThatLpDropsLeavesTheEndingAsItIs) {
-  const EmptyJobCase& c = GetParam();
-  FakeRun run;
-  FakePlatform& p = run.platform();
-  scheduler_with_default(p);
-  p.piped_status = 1;
-  p.piped_errors = "lp: No file in print request.\n";
-  p.next_event = ControlEvent::interrupt;
-  auto status = run.run([&] {
-    connect_unit(result_unit(), "PRN");
-    if (c.interrupted) {
-      install_control_event_handler();
-    } else {
-      stop_run();
-    }
-  });
-  if (c.interrupted) {
-    ASSERT_NE(p.started_thread, nullptr);
-    status = run.run([&] { p.started_thread(); });
-  }
-  EXPECT_EQ(status, c.status);
-  EXPECT_EQ(report_lines(p.errors).find("No file"), std::string::npos);
-  finished_job(p);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(BeforeTheFirstRecord, EmptyPrintJob,
-                         testing::Values(EmptyJobCase{"Stopped", false, 0}, EmptyJobCase{"Interrupted", true, 130}),
-                         [](const testing::TestParamInfo<EmptyJobCase>& info) { return std::string(info.param.name); });
-// clang-format on
-
-TEST(PrintJob, APrinterDeviceIsUsedAsItIsAndNoJobIsStarted) {
-  FakeRun run;
-  FakePlatform& p = run.platform();
-  scheduler_with_default(p);
-  p.files["/dev/lp0"] = "";
-  const auto status = run.run([] {
-    connect_unit(result_unit(), "PRN");
-    write_list_form(result_unit(), sjis_ondo);
-    stop_run();
-  });
-  EXPECT_EQ(status, 0u);
-  EXPECT_EQ(p.files["/dev/lp0"], sjis_ondo + "\r\n");  // Shift-JIS as written
-  EXPECT_TRUE(p.started.empty());
-}
-
-TEST(PrintJob, ADeviceThatRefusesIsReportedAsBeforeWithoutAJob) {
-  FakeRun run;
-  FakePlatform& p = run.platform();
-  scheduler_with_default(p);
-  p.open_errors["/dev/lp0"] = EACCES;
-  const auto status = run.run([] { connect_unit(result_unit(), "PRN"); });
-  EXPECT_EQ(status, severe + 9);
-  EXPECT_TRUE(p.started.empty());
-}
 
 }  // namespace
 }  // namespace textio

@@ -1,7 +1,7 @@
 // The traceback part of the POSIX platform: the frames of the calling
 // thread, named with file and line by libbacktrace where the program is
 // built with it.
-#include "textio/posix_traceback.h"
+#include "textio/posix/posix_traceback.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>

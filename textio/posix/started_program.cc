@@ -1,0 +1,125 @@
+#include "textio/posix/started_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+
+#include <array>
+#include <string_view>
+
+#include "textio/platform.h"
+#include "textio/posix/descriptors.h"
+
+extern char** environ;
+
+namespace textio {
+namespace {
+
+// The program's environment for a program it starts, in the "C" locale in
+// every category, so that its words can be read: CUPS takes LC_MESSAGES,
+// and gettext LANGUAGE, before LC_ALL, so none of them is passed on. An
+// empty $LPDEST or $PRINTER counts as unset here as it does for the
+// program, so the CUPS client programs do not take it for a destination's
+// name.
+bool names_the_locale(std::string_view variable) {
+  return variable.starts_with("LC_") || variable.starts_with("LANG=") || variable.starts_with("LANGUAGE=");
+}
+
+std::vector<std::string> child_environment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (names_the_locale(variable)) continue;
+    if (variable == "LPDEST=" || variable == "PRINTER=") continue;
+    entries.emplace_back(variable);
+  }
+  entries.emplace_back("LC_ALL=C");
+  return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (std::string& s : strings) list.push_back(s.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+// A standard input that ends at once: /dev/null, or where there is none
+// (a container without devices) a pipe without writer. 0 or an errno
+// value.
+int empty_input(OwnedFd& input) {
+  input = OwnedFd(above_standard_descriptors(::open("/dev/null", O_RDONLY | O_CLOEXEC | O_NOCTTY)).fd);
+  if (input.valid()) return 0;
+  Pipe without_writer;
+  if (const int error = make_pipe(without_writer); error != 0) return error;
+  input = std::move(without_writer.read_end);
+  return 0;
+}
+
+// Starts argv[0] with `standard` as its descriptors 0, 1 and 2, and
+// nothing else of this process's, also not what this process was started
+// with and does not close on exec. The program gets the signals that this
+// one took over back with their default actions and none blocked, and a
+// process group of its own, so that Ctrl+C at the console ends this
+// program and not its job. Its file actions open no file, so ENOENT means
+// that argv[0] is not installed.
+int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standard, const sigset_t& taken_over,
+          pid_t& pid) {
+  // Exit statuses are waited for, even when SIGCHLD came ignored.
+  ::signal(SIGCHLD, SIG_DFL);
+  std::vector<std::string> arguments = argv;
+  std::vector<std::string> environment = child_environment();
+  std::vector<char*> argument_list = pointers(arguments);
+  std::vector<char*> environment_list = pointers(environment);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
+    ::posix_spawn_file_actions_adddup2(&actions, standard[static_cast<std::size_t>(fd)], fd);
+  }
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, Platform::standard_error + 1);
+  posix_spawnattr_t settings;
+  ::posix_spawnattr_init(&settings);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults = taken_over;
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  ::posix_spawnattr_setsigmask(&settings, &none);
+  ::posix_spawnattr_setsigdefault(&settings, &defaults);
+  ::posix_spawnattr_setpgroup(&settings, 0);
+  ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  const int error =
+      ::posix_spawnp(&pid, argument_list[0], &actions, &settings, argument_list.data(), environment_list.data());
+  ::posix_spawnattr_destroy(&settings);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+}  // namespace
+
+StartedProgram start_program(const std::vector<std::string>& argv, ProgramPipe pipe, const sigset_t& taken_over) {
+  StartedProgram started;
+  Pipe through;  // its output or its input
+  Pipe errors;
+  if ((started.error = make_pipe(through)) != 0 || (started.error = make_pipe(errors)) != 0) return started;
+  // Its standard input, output and error. The one that is no pipe of this
+  // process's is `beside`: the empty input, or the output to /dev/null;
+  // without /dev/null (a container without devices) the program's words on
+  // its standard output join those on its standard error.
+  OwnedFd beside;
+  std::array<int, 3> standard;
+  if (pipe == ProgramPipe::output) {
+    if ((started.error = empty_input(beside)) != 0) return started;
+    standard = {beside.get(), through.write_end.get(), errors.write_end.get()};
+  } else {
+    beside = OwnedFd(above_standard_descriptors(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
+    standard = {through.read_end.get(), beside.valid() ? beside.get() : errors.write_end.get(), errors.write_end.get()};
+  }
+  if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) return started;
+  // The program's own ends close here, so that what it writes ends when it
+  // does and what this process writes reaches no one else.
+  started.pipe = pipe == ProgramPipe::output ? std::move(through.read_end) : std::move(through.write_end);
+  started.errors = std::move(errors.read_end);
+  return started;
+}
+
+}  // namespace textio
