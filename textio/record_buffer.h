@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/fixed_point_field.h"
 #include "textio/record_framing.h"
 
 namespace textio {
@@ -29,9 +28,10 @@ class RecordBuffer {
     if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
   }
   /// `width` bytes at the current position for a field to be edited into,
-  /// followed by kFieldSpareBytes of scratch; advances past the field.
-  char* field(std::size_t width) {
-    char* const at = room_for(position_ + width) + position_;
+  /// followed by `scratch` bytes that its editor may write over and that
+  /// then mean nothing; advances past the field.
+  char* field(std::size_t width, std::size_t scratch = 0) {
+    char* const at = room_for(position_ + width + scratch) + position_;
     position_ += width;
     size_ = position_;
     return at;
@@ -41,7 +41,7 @@ class RecordBuffer {
   void skip(int columns) {
     if (columns <= 0) return;
     const auto count = static_cast<std::size_t>(columns);
-    put_blanks(room_for(position_ + count) + position_, count);
+    std::memset(room_for(position_ + count) + position_, ' ', count);
     position_ += count;
   }
 
@@ -72,10 +72,10 @@ class RecordBuffer {
   // A framing adds at most "\r\n" after the record.
   static constexpr std::size_t tail_room = 2;
 
-  // Room for a record of `size` bytes and the framing and scratch after it;
-  // returns where the record starts.
+  // Room for `size` bytes and the framing after them; returns where the
+  // record starts.
   char* room_for(std::size_t size) {
-    if (capacity_ < headroom + size + tail_room + kFieldSpareBytes) grow(size);
+    if (capacity_ < headroom + size + tail_room) grow(size);
     return start_of_record();
   }
   void grow(std::size_t size);
