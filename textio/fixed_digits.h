@@ -1,9 +1,9 @@
-// The digits of a single-precision value in fixed notation with a given
-// number of decimals, rounded from its exact binary value, halfway cases to
-// even: the text of std::to_chars(..., std::chars_format::fixed, decimals)
-// on the value widened to double. Made with integer arithmetic where the
-// value and the decimals allow it (every value of the table), which is
-// several times cheaper.
+// A single-precision value with a given number of decimals as an integer,
+// rounded from its exact binary value, halfway cases to even, and the
+// pieces that write its digits: the digits of std::to_chars(...,
+// std::chars_format::fixed, decimals) on the value widened to double,
+// made with integer arithmetic where the value and the decimals allow it
+// (every value of the table).
 #pragma once
 
 #include <array>
@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <system_error>
 
 namespace textio {
 
@@ -135,15 +134,5 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   if (quotient > UINT64_MAX) return std::nullopt;
   return static_cast<std::uint64_t>(quotient);
 }
-
-struct FixedDigits {
-  char* end;
-  std::errc error;  ///< std::errc::value_too_large when [first, last) is too small
-};
-
-/// Writes "-" for a set sign bit, the integer digits ("0" below one), and
-/// when `decimals` > 0 a point and exactly `decimals` digits. `x` must be
-/// finite and `decimals` not negative.
-FixedDigits fixed_digits(char* first, char* last, float x, int decimals);
 
 }  // namespace textio
