@@ -180,7 +180,7 @@ void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   if (places + 1 > columns) return overflow_fill(field, columns);
 
   // The fast path: |x| * 10^d as an integer.
-  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) [[likely]] {
+  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
     if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
     return;
   }
