@@ -50,8 +50,7 @@ inline int decimal_digits(std::uint64_t value) {
 }
 
 namespace digit_tables {
-// Four digits from a value below 10^4 at `at`: two pairs, two independent
-// lookups.
+// Four digits from a value below 10^4 at `at`, as two pairs.
 inline void put_four_digits(char* at, std::uint32_t value) {
   const char* high = &kDigitPairs[2 * static_cast<std::size_t>(value / 100)];
   const char* low = &kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
@@ -64,10 +63,10 @@ inline void put_four_digits(char* at, std::uint32_t value) {
 
 /// Writes the last `count` decimal digits of `value`, leading zeros
 /// included, so that they end at `end`; returns where they start and leaves
-/// in `value` the digits in front of them (value / 10^count). The divisions
-/// are by constants, which the compiler makes multiplications; eight digits
-/// at a time are split into two halves of four in 32-bit arithmetic, so
-/// that the steps do not wait on one another.
+/// in `value` the digits in front of them (value / 10^count). Eight digits
+/// at a time are split into two halves of four, written independently of
+/// each other, rather than pair after pair, where each step waits on the
+/// division before it.
 inline char* put_digits_backward(char* end, std::uint64_t& value, int count) {
   for (; count >= 8; count -= 8, value /= 100000000) {
     const auto eight = static_cast<std::uint32_t>(value % 100000000);
