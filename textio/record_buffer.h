@@ -41,7 +41,7 @@ class RecordBuffer {
   void skip(int columns) {
     if (columns <= 0) return;
     const auto count = static_cast<std::size_t>(columns);
-    std::memset(room_for(position_ + count) + position_, ' ', count);
+    put_blanks(room_for(position_ + count) + position_, count);
     position_ += count;
   }
 
@@ -80,6 +80,19 @@ class RecordBuffer {
   }
   void grow(std::size_t size);
 
+  // A run of one blank or more. A short one, as between the fields of a
+  // row, is stored without a call: two stores of four that may overlap, or
+  // single bytes.
+  static void put_blanks(char* at, std::size_t count) {
+    if (count < 4) {
+      at[0] = at[count / 2] = at[count - 1] = ' ';
+    } else if (count <= 8) {
+      std::memcpy(at, "    ", 4);
+      std::memcpy(at + count - 4, "    ", 4);
+    } else {
+      std::memset(at, ' ', count);
+    }
+  }
   // A framing's bytes are at most two: copied one by one, without a call.
   static char* put_framing_bytes(char* at, std::string_view bytes) {
     if (!bytes.empty()) at[0] = bytes[0];

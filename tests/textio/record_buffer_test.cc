@@ -86,6 +86,22 @@ TEST(RecordBufferReuse, ALaterRecordShowsOnlyItsOwnBytes) {
   EXPECT_EQ(buffer.record(), "z");
 }
 
+// A skip of any length, on either side of the short runs stored without a
+// call, leaves exactly that many blanks over an earlier record's bytes.
+TEST(RecordBufferSkip, IsThatManyBlanksOverOldBytes) {
+  RecordBuffer buffer;
+  for (int columns = 1; columns <= 20; ++columns) {
+    SCOPED_TRACE(columns);
+    buffer.start();
+    buffer.write(std::string(40, '#'));
+    buffer.start();
+    buffer.write("a");
+    buffer.skip(columns);
+    buffer.write("b");
+    EXPECT_EQ(buffer.record(), "a" + std::string(static_cast<std::size_t>(columns), ' ') + "b");
+  }
+}
+
 TEST(RecordBufferGrowth, ARecordLongerThanAnyBeforeIsFramedWhole) {
   RecordBuffer buffer;
   LineSpacing spacing;
