@@ -1,9 +1,9 @@
-// The digits of a single-precision value in fixed notation with a given
-// number of decimals, rounded from its exact binary value, halfway cases to
-// even: the text of std::to_chars(..., std::chars_format::fixed, decimals)
-// on the value widened to double. Made with integer arithmetic where the
-// value and the decimals allow it (every value of the table), which is
-// several times cheaper.
+// A single-precision value with a given number of decimals as an integer,
+// rounded from its exact binary value, halfway cases to even, and the
+// pieces that write its digits: the digits of std::to_chars(...,
+// std::chars_format::fixed, decimals) on the value widened to double,
+// made with integer arithmetic where the value and the decimals allow it
+// (every value of the table).
 #pragma once
 
 #include <array>
@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <system_error>
 
 namespace textio {
 
@@ -51,8 +50,7 @@ inline int decimal_digits(std::uint64_t value) {
 }
 
 namespace digit_tables {
-// Four digits from a value below 10^4 at `at`: two pairs, two independent
-// lookups.
+// Four digits from a value below 10^4 at `at`, as two pairs.
 inline void put_four_digits(char* at, std::uint32_t value) {
   const char* high = &kDigitPairs[2 * static_cast<std::size_t>(value / 100)];
   const char* low = &kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
@@ -65,10 +63,10 @@ inline void put_four_digits(char* at, std::uint32_t value) {
 
 /// Writes the last `count` decimal digits of `value`, leading zeros
 /// included, so that they end at `end`; returns where they start and leaves
-/// in `value` the digits in front of them (value / 10^count). The divisions
-/// are by constants, which the compiler makes multiplications; eight digits
-/// at a time are split into two halves of four in 32-bit arithmetic, so
-/// that the steps do not wait on one another.
+/// in `value` the digits in front of them (value / 10^count). Eight digits
+/// at a time are split into two halves of four, written independently of
+/// each other, rather than pair after pair, where each step waits on the
+/// division before it.
 inline char* put_digits_backward(char* end, std::uint64_t& value, int count) {
   for (; count >= 8; count -= 8, value /= 100000000) {
     const auto eight = static_cast<std::uint32_t>(value % 100000000);
@@ -135,15 +133,5 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   if (quotient > UINT64_MAX) return std::nullopt;
   return static_cast<std::uint64_t>(quotient);
 }
-
-struct FixedDigits {
-  char* end;
-  std::errc error;  ///< std::errc::value_too_large when [first, last) is too small
-};
-
-/// Writes "-" for a set sign bit, the integer digits ("0" below one), and
-/// when `decimals` > 0 a point and exactly `decimals` digits. `x` must be
-/// finite and `decimals` not negative.
-FixedDigits fixed_digits(char* first, char* last, float x, int decimals);
 
 }  // namespace textio

@@ -1,6 +1,7 @@
 #include "textio/fixed_point_field.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +15,36 @@
 namespace textio {
 namespace {
 
+// Bytes past a field's end that editing it writes over as it likes: a run
+// of blanks or a padded word of up to this length is stored whole, without
+// a call, and the standard conversion's text may run past the field before
+// it is found too long. The record gives this room behind every field.
+constexpr std::size_t kScratch = 16;
+
 // Integer digits of the largest single (3.4e38) plus sign and point.
 constexpr std::size_t kLongestIntegerPart = 39;
 constexpr std::size_t kSignAndPoint = 2;
 
+// Stores `count` blanks at `at`, which has room for `count + kScratch`
+// bytes, and returns their end.
+char* put_blanks(char* at, std::size_t count) {
+  static constexpr char blanks[kScratch + 1] = "                ";
+  if (count <= kScratch) {
+    std::memcpy(at, blanks, kScratch);
+  } else {
+    std::memset(at, ' ', count);
+  }
+  return at + count;
+}
+
 void overflow_fill(char* field, std::size_t width) { std::memset(field, '*', width); }
 
 // The words for not-a-number and the infinities start in the field's second
-// column and are padded with blanks on the right. A field no wider than the
-// spare room takes a padded image of the word whole, without a call; the
-// bytes beyond the field are spare.
+// column and are padded with blanks on the right: a field no wider than
+// the scratch takes a padded image of the word whole.
 struct Word {
   std::string_view word;
-  char image[kFieldSpareBytes];  // a blank, the word, blanks
+  char image[kScratch];  // a blank, the word, blanks
 };
 constexpr Word padded(std::string_view word) {
   Word padded{word, {}};
@@ -40,8 +58,8 @@ constexpr Word kMinusInfinity = padded("-Infinity");
 
 void left_aligned_word(char* field, std::size_t width, const Word& word) {
   if (width < word.word.size() + 1) return overflow_fill(field, width);
-  if (width <= kFieldSpareBytes) {
-    std::memcpy(field, word.image, kFieldSpareBytes);
+  if (width <= kScratch) {
+    std::memcpy(field, word.image, kScratch);
     return;
   }
   std::memset(field, ' ', width);
@@ -49,7 +67,7 @@ void left_aligned_word(char* field, std::size_t width, const Word& word) {
 }
 
 // A subnormal value prints as zero in exponent form, without sign.
-[[gnu::noinline]] void subnormal_as_zero(char* field, std::size_t width, std::size_t decimals) {
+void subnormal_as_zero(char* field, std::size_t width, std::size_t decimals) {
   const std::size_t full = decimals + 6;  // "0." d zeros "E+00"
   if (width + 1 < full) return overflow_fill(field, width);
   const std::size_t text = width == full - 1 ? full - 1 : full;
@@ -61,8 +79,8 @@ void left_aligned_word(char* field, std::size_t width, const Word& word) {
   std::memcpy(at + decimals, "E+00", 4);
 }
 
-// A finite x rounded to `decimals` decimals: the digits as the fixed
-// conversion writes them, the sign taken off, and a rounded zero without it.
+// A finite x rounded to `decimals` decimals: the digits of the standard
+// conversion, the sign taken off, and a rounded zero without it.
 struct RoundedDigits {
   std::string_view integer;   ///< without leading zeros: empty below 1
   std::string_view decimals;  ///< exactly `decimals` digits
@@ -71,20 +89,16 @@ struct RoundedDigits {
   std::size_t size() const { return (negative ? 1 : 0) + integer.size() + 1 + decimals.size(); }
 };
 
-// Widening to double is exact, and the fixed conversion with a precision
-// rounds the exact binary value, halfway cases to even. False when the
-// digits do not fit in [first, last).
-bool round_into(char* first, char* last, float x, int decimals, RoundedDigits& rounded) {
-  const auto [end, error] = fixed_digits(first, last, x, decimals);
-  if (error != std::errc{}) return false;
-  std::string_view converted(first, static_cast<std::size_t>(end - first));
+// The parts of the standard conversion's text: std::to_chars with
+// std::chars_format::fixed and a precision, on x widened to double.
+RoundedDigits split_converted(std::string_view converted, std::size_t places) {
+  RoundedDigits rounded;
   if (converted.front() == '-') {
     rounded.negative = true;
     converted.remove_prefix(1);
   }
-  // The conversion writes exactly `decimals` digits after its point, and no
+  // The conversion writes exactly `places` digits after its point, and no
   // point when there are none.
-  const auto places = static_cast<std::size_t>(decimals);
   const std::size_t integer_size = places == 0 ? converted.size() : converted.size() - places - 1;
   rounded.integer = converted.substr(0, integer_size);
   rounded.decimals = converted.substr(converted.size() - places);
@@ -92,7 +106,7 @@ bool round_into(char* first, char* last, float x, int decimals, RoundedDigits& r
   if (rounded.integer.empty() && rounded.decimals.find_first_not_of('0') == std::string_view::npos) {
     rounded.negative = false;
   }
-  return true;
+  return rounded;
 }
 
 // Writes the rounded text to `out`, with a "0" before the point when asked,
@@ -102,7 +116,6 @@ bool round_into(char* first, char* last, float x, int decimals, RoundedDigits& r
 char* put_rounded(char* out, const RoundedDigits& rounded, bool leading_zero) {
   const std::string_view integer = rounded.integer;
   const std::string_view decimals = rounded.decimals;
-  // Built from the back, so that the digits may lie under the text.
   char* end = out + rounded.size() + (leading_zero ? 1 : 0);
   char* at = end - decimals.size();
   if (!decimals.empty()) std::memmove(at, decimals.data(), decimals.size());
@@ -135,48 +148,24 @@ bool edit_scaled(char* field, std::size_t columns, int places, std::uint64_t sca
   return true;
 }
 
-// A value that integer arithmetic cannot scale (more than 19 decimals, or a
-// scaled value of 2^64 or more): its digits are converted into the field and
-// its spare bytes, then moved right. A text longer than that cannot fit even
-// without its "-0". Apart, so that the common path stays small.
-[[gnu::noinline]] void edit_converted(char* field, std::size_t columns, std::size_t places, float x) {
-  RoundedDigits rounded;
-  if (!round_into(field, field + columns + kFieldSpareBytes, x, static_cast<int>(places), rounded) ||
-      rounded.size() > columns) {
-    return overflow_fill(field, columns);
-  }
+// The standard conversion's text at `field`, right-justified in the field:
+// the digits move right, then the blanks go in front. Asterisks when it
+// does not fit, even without its "-0".
+void right_justify_converted(char* field, std::size_t columns, std::size_t places, const char* end) {
+  const RoundedDigits rounded = split_converted({field, static_cast<std::size_t>(end - field)}, places);
   const std::size_t text = rounded.size();
+  if (text > columns) return overflow_fill(field, columns);
   const bool leading_zero = rounded.integer.empty() && text < columns;
   const std::size_t shown = text + (leading_zero ? 1 : 0);
-  // Right-justified: the digits move right, then the blanks go in front.
   put_rounded(field + (columns - shown), rounded, leading_zero);
   std::memset(field, ' ', columns - shown);
 }
 
-// A finite value that is not subnormal. Apart from the words' path, which
-// then needs no registers of its own.
-[[gnu::noinline]] void edit_finite(char* field, std::size_t columns, std::size_t places, float x, bool negative) {
-  // The point and the decimals alone need d + 1 columns.
-  if (places + 1 > columns) return overflow_fill(field, columns);
-
-  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
-    if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
-    return;
-  }
-  // With at most 19 decimals only a scaled value of 2^64 or more is left:
-  // 20 digits at least, and the point.
-  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20) {
-    return overflow_fill(field, columns);
-  }
-  edit_converted(field, columns, places, x);
-}
-
-}  // namespace
-
-void edit_fixed_point_into(char* field, float x, int width, int decimals) {
-  const std::size_t columns = width < 0 ? 0 : static_cast<std::size_t>(width);
-  const std::size_t places = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);
-
+// The one editor of a field: x into the `columns` bytes at `field`, which
+// have kScratch bytes of scratch behind them. The words and subnormals
+// apart, every value of a table takes the fast path, integer arithmetic;
+// the standard conversion takes what that cannot scale.
+void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   // The kind of value by its exponent bits: all ones for NaN and the
   // infinities, all zeros with a fraction for a subnormal.
   const auto bits = std::bit_cast<std::uint32_t>(x);
@@ -187,13 +176,52 @@ void edit_fixed_point_into(char* field, float x, int width, int decimals) {
     return left_aligned_word(field, columns, fraction != 0 ? kNotANumber : negative ? kMinusInfinity : kInfinity);
   }
   if (exponent == 0 && fraction != 0) return subnormal_as_zero(field, columns, places);
-  edit_finite(field, columns, places, x, negative);
+  // The point and the decimals alone need d + 1 columns.
+  if (places + 1 > columns) return overflow_fill(field, columns);
+
+  // The fast path: |x| * 10^d as an integer.
+  if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
+    if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
+    return;
+  }
+  // With at most 19 decimals only a scaled value of 2^64 or more is left:
+  // 20 digits at least, and the point.
+  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20) {
+    return overflow_fill(field, columns);
+  }
+  // The slow path: the standard conversion, into the field and its scratch.
+  // Widening to double is exact, and the fixed conversion with a precision
+  // rounds the exact binary value, halfway cases to even. A text longer
+  // than the field and its scratch cannot fit even without its "-0".
+  const auto [end, error] = std::to_chars(field, field + columns + kScratch, static_cast<double>(x),
+                                          std::chars_format::fixed, static_cast<int>(places));
+  if (error != std::errc{}) return overflow_fill(field, columns);
+  right_justify_converted(field, columns, places, end);
+}
+
+std::size_t not_negative(int count) { return count < 0 ? 0 : static_cast<std::size_t>(count); }
+
+}  // namespace
+
+void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decimals) {
+  const std::size_t columns = not_negative(width);
+  edit_field(record.field(columns, kScratch), x, columns, not_negative(decimals));
+}
+
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const RowField& field = fields[k];
+    // The blanks in front go in first, over the scratch of the field before.
+    char* const at = put_blanks(record.field(field.blanks_before + field.width, kScratch), field.blanks_before);
+    edit_field(at, values[k], field.width, not_negative(field.decimals));
+  }
 }
 
 std::string edit_fixed_point(float x, int width, int decimals) {
-  std::string field(static_cast<std::size_t>(width < 0 ? 0 : width) + kFieldSpareBytes, '\0');
-  edit_fixed_point_into(field.data(), x, width, decimals);
-  field.resize(field.size() - kFieldSpareBytes);
+  const std::size_t columns = not_negative(width);
+  std::string field(columns + kScratch, '\0');
+  edit_field(field.data(), x, columns, not_negative(decimals));
+  field.resize(columns);
   return field;
 }
 
@@ -235,10 +263,13 @@ char* edit_decimal_into(char* out, float x, int decimals) {
   if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, decimals)) {
     return put_scaled_decimal(out, decimals, *scaled, std::signbit(x));
   }
-  RoundedDigits rounded;
-  round_into(out, out + decimal_text_room(decimals), x, decimals, rounded);
-  const bool leading_zero = rounded.integer.empty();
-  return put_rounded(out, rounded, leading_zero);
+  // The standard conversion, rounding as a field's does.
+  const char* const end =
+      std::to_chars(out, out + decimal_text_room(decimals), static_cast<double>(x), std::chars_format::fixed, decimals)
+          .ptr;
+  const RoundedDigits rounded =
+      split_converted({out, static_cast<std::size_t>(end - out)}, static_cast<std::size_t>(decimals));
+  return put_rounded(out, rounded, rounded.integer.empty());
 }
 
 std::string edit_decimal(float x, int decimals) {

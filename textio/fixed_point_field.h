@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <span>
 #include <string>
+
+#include "textio/record_buffer.h"
 
 namespace textio {
 
@@ -14,28 +16,21 @@ namespace textio {
 /// A negative `width` or `decimals` is taken as 0.
 std::string edit_fixed_point(float x, int width, int decimals);
 
-/// Bytes beyond a field that editing it in place may use as scratch: room
-/// to store a short run of blanks whole.
-inline constexpr std::size_t kFieldSpareBytes = 16;
+/// The same field edited in place, at the record's current position, which
+/// then lies past it. Allocates nothing once the record has room.
+void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decimals);
 
-/// Stores `count` blanks at `at`, which must have room for `count +
-/// kFieldSpareBytes` bytes (the spare ones are left with no meaning), and
-/// returns their end. A run no longer than the spare room is stored whole,
-/// without a call.
-inline char* put_blanks(char* at, std::size_t count) {
-  static constexpr char blanks[kFieldSpareBytes + 1] = "                ";
-  if (count <= kFieldSpareBytes) {
-    std::memcpy(at, blanks, kFieldSpareBytes);
-  } else {
-    std::memset(at, ' ', count);
-  }
-  return at + count;
-}
+/// A field of a row of fixed-point fields, and the blanks in front of it.
+struct RowField {
+  std::size_t blanks_before;  ///< from the end of the field before it
+  std::size_t width;
+  int decimals;
+};
 
-/// The same field edited in place: writes exactly `width` characters at
-/// `field`, which must have room for `width + kFieldSpareBytes` bytes (the
-/// spare ones are left with no meaning). Allocates nothing.
-void edit_fixed_point_into(char* field, float x, int width, int decimals);
+/// The fields of a row edited in place one after the other, each after its
+/// blanks, from the record's current position, a value each; the position
+/// then lies past the last field. `values` holds one value per field.
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values);
 
 /// `x` rounded to `decimals` decimals as a fixed-point field rounds it
 /// (halfway cases to even, a rounded zero without minus sign), but with no

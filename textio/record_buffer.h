@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/fixed_point_field.h"
 #include "textio/record_framing.h"
 
 namespace textio {
@@ -29,9 +28,10 @@ class RecordBuffer {
     if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
   }
   /// `width` bytes at the current position for a field to be edited into,
-  /// followed by kFieldSpareBytes of scratch; advances past the field.
-  char* field(std::size_t width) {
-    char* const at = room_for(position_ + width) + position_;
+  /// followed by `scratch` bytes that its editor may write over and that
+  /// then mean nothing; advances past the field.
+  char* field(std::size_t width, std::size_t scratch = 0) {
+    char* const at = room_for(position_ + width + scratch) + position_;
     position_ += width;
     size_ = position_;
     return at;
@@ -72,14 +72,27 @@ class RecordBuffer {
   // A framing adds at most "\r\n" after the record.
   static constexpr std::size_t tail_room = 2;
 
-  // Room for a record of `size` bytes and the framing and scratch after it;
-  // returns where the record starts.
+  // Room for `size` bytes and the framing after them; returns where the
+  // record starts.
   char* room_for(std::size_t size) {
-    if (capacity_ < headroom + size + tail_room + kFieldSpareBytes) grow(size);
+    if (capacity_ < headroom + size + tail_room) grow(size);
     return start_of_record();
   }
   void grow(std::size_t size);
 
+  // A run of one blank or more. A short one, as between the fields of a
+  // row, is stored without a call: two stores of four that may overlap, or
+  // single bytes.
+  static void put_blanks(char* at, std::size_t count) {
+    if (count < 4) {
+      at[0] = at[count / 2] = at[count - 1] = ' ';
+    } else if (count <= 8) {
+      std::memcpy(at, "    ", 4);
+      std::memcpy(at + count - 4, "    ", 4);
+    } else {
+      std::memset(at, ' ', count);
+    }
+  }
   // A framing's bytes are at most two: copied one by one, without a call.
   static char* put_framing_bytes(char* at, std::string_view bytes) {
     if (!bytes.empty()) at[0] = bytes[0];

@@ -72,9 +72,7 @@ bool LayoutRecords::next(RecordBuffer& record) {
       case kind_of<ColumnSkip>: record.skip(std::get_if<ColumnSkip>(item)->columns); break;
       case kind_of<FixedPointField>: {
         const FixedPointField& field = *std::get_if<FixedPointField>(item);
-        const int width = field.width < 0 ? 0 : field.width;
-        const float value = values.take<float>();
-        edit_fixed_point_into(record.field(static_cast<std::size_t>(width)), value, width, field.decimals);
+        edit_fixed_point_field(record, values.take<float>(), field.width, field.decimals);
         break;
       }
       case kind_of<TextField>: record.write(values.take<std::string_view>()); break;
@@ -100,15 +98,7 @@ void FieldRowLayout::compose(RecordBuffer& record, std::span<const float> values
   if (values.size() != count_) throw std::invalid_argument("a field row takes one value per field");
   record.start();
   if (size_ == 0) return compose_blank_line(record);
-  // The whole record at once; each field then edits into its place, and the
-  // blanks in front of it go in first, over the scratch of the field before.
-  char* at = record.field(size_);
-  for (std::size_t k = 0; k < count_; ++k) {
-    const PlacedField& field = fields_[k];
-    at = put_blanks(at, field.blanks_before);
-    edit_fixed_point_into(at, values[k], static_cast<int>(field.width), field.decimals);
-    at += field.width;
-  }
+  edit_fixed_point_row(record, {fields_, count_}, values);
 }
 
 void compose_list_form(RecordBuffer& record, std::string_view text) {

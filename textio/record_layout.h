@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "textio/fixed_point_field.h"
 #include "textio/record_buffer.h"
 
 namespace textio {
@@ -84,7 +85,7 @@ class FieldRowLayout {
       } else if (const auto* field = std::get_if<FixedPointField>(&item)) {
         if (count_ == kMostFields) throw std::invalid_argument("a field row has at most kMostFields fields");
         const std::size_t width = field->width < 0 ? 0 : static_cast<std::size_t>(field->width);
-        fields_[count_++] = {position - end, width, field->decimals};
+        fields_[count_++] = {.blanks_before = position - end, .width = width, .decimals = field->decimals};
         position += width;
         end = position;
       } else {
@@ -100,12 +101,7 @@ class FieldRowLayout {
   void compose(RecordBuffer& record, std::span<const float> values) const;
 
  private:
-  struct PlacedField {
-    std::size_t blanks_before;  ///< from the end of the field before it
-    std::size_t width;
-    int decimals;
-  };
-  PlacedField fields_[kMostFields] = {};
+  RowField fields_[kMostFields] = {};
   std::size_t count_ = 0;
   std::size_t size_ = 0;  ///< the end of the last field: a skip after it does not lengthen the record
 };

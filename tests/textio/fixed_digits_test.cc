@@ -6,25 +6,34 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
 namespace textio {
 namespace {
 
-// The reference: the standard fixed conversion of the value widened to
-// double (exact), which rounds the exact binary value, ties to even.
-std::string standard_digits(float x, int decimals) {
+// The reference: the standard fixed conversion of |x| widened to double
+// (exact), which rounds the exact binary value, ties to even; its point
+// taken out and its leading zeros, it is |x| * 10^decimals rounded to an
+// integer. scaled_to_integer gives that integer when it has at most 19
+// decimals and lies below 2^64, and nothing otherwise.
+std::string standard_scaled(float x, int decimals) {
   char buffer[512];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(x), std::chars_format::fixed, decimals);
-  return error == std::errc{} ? std::string(buffer, end) : "(too large)";
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(x)),
+                                          std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return "(too large)";
+  std::string digits(buffer, end);
+  std::erase(digits, '.');
+  const std::size_t first = digits.find_first_not_of('0');
+  digits.erase(0, first == std::string::npos ? digits.size() - 1 : first);
+  const bool beyond_64_bits = digits.size() > 20 || (digits.size() == 20 && digits >= "18446744073709551616");
+  return decimals > 19 || beyond_64_bits ? "(nothing)" : digits;
 }
 
-std::string our_digits(float x, int decimals) {
-  char buffer[512];
-  const FixedDigits result = fixed_digits(buffer, buffer + sizeof buffer, x, decimals);
-  return result.error == std::errc{} ? std::string(buffer, result.end) : "(too large)";
+std::string our_scaled(float x, int decimals) {
+  const std::optional<std::uint64_t> scaled = scaled_to_integer(x, decimals);
+  return scaled ? std::to_string(*scaled) : "(nothing)";
 }
 
 std::string describe(float x, int decimals) {
@@ -35,7 +44,7 @@ std::string describe(float x, int decimals) {
 
 // Halfway cases, zeros of both signs, values that round up across a power
 // of ten, and the table's own kind of values.
-TEST(FixedDigits, EdgeValuesAreTheStandardConversionsDigits) {
+TEST(ScaledToInteger, EdgeValuesGiveTheStandardConversionsDigits) {
   const float values[] = {0.0f,
                           -0.0f,
                           0.5f,
@@ -64,28 +73,28 @@ TEST(FixedDigits, EdgeValuesAreTheStandardConversionsDigits) {
                           1.0f / 3.0f};
   for (const float x : values) {
     for (int decimals = 0; decimals <= 30; ++decimals) {
-      EXPECT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
+      EXPECT_EQ(our_scaled(x, decimals), standard_scaled(x, decimals)) << describe(x, decimals);
     }
   }
 }
 
 // Every exponent, with fractions that exercise the rounding: the extremes,
 // one ulp above a power of two, and a halfway pattern.
-TEST(FixedDigits, EveryExponentIsTheStandardConversionsDigits) {
+TEST(ScaledToInteger, EveryExponentGivesTheStandardConversionsDigits) {
   const std::uint32_t fractions[] = {0, 1, 0x400000, 0x400001, 0x3FFFFF, 0x7FFFFF, 0x555555, 0x2AAAAA};
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
     for (const std::uint32_t fraction : fractions) {
       for (const std::uint32_t sign : {0u, 1u}) {
         const float x = std::bit_cast<float>(sign << 31 | exponent << 23 | fraction);
         for (const int decimals : {0, 1, 3, 5, 6, 7, 8, 12, 19, 20}) {
-          ASSERT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
+          ASSERT_EQ(our_scaled(x, decimals), standard_scaled(x, decimals)) << describe(x, decimals);
         }
       }
     }
   }
 }
 
-TEST(FixedDigits, RandomValuesAreTheStandardConversionsDigits) {
+TEST(ScaledToInteger, RandomValuesGiveTheStandardConversionsDigits) {
   std::mt19937 random(20261220);
   std::uniform_int_distribution<std::uint32_t> any_bits;
   std::uniform_int_distribution<int> any_decimals(0, 24);
@@ -93,20 +102,7 @@ TEST(FixedDigits, RandomValuesAreTheStandardConversionsDigits) {
     const float x = std::bit_cast<float>(any_bits(random));
     if (!std::isfinite(x)) continue;
     const int decimals = any_decimals(random);
-    ASSERT_EQ(our_digits(x, decimals), standard_digits(x, decimals)) << describe(x, decimals);
-  }
-}
-
-// A buffer one byte short is refused, as the standard conversion refuses it.
-TEST(FixedDigits, ABufferTooSmallIsRefused) {
-  for (const float x : {0.10132527f, -1234.5f, 0.0f, 10332.30176f}) {
-    for (const int decimals : {0, 3, 8}) {
-      const std::string digits = standard_digits(x, decimals);
-      std::string buffer(digits.size() - 1, '#');
-      EXPECT_EQ(fixed_digits(buffer.data(), buffer.data() + buffer.size(), x, decimals).error,
-                std::errc::value_too_large)
-          << describe(x, decimals);
-    }
+    ASSERT_EQ(our_scaled(x, decimals), standard_scaled(x, decimals)) << describe(x, decimals);
   }
 }
 

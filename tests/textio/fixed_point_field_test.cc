@@ -45,15 +45,20 @@ TEST_P(EditFixedPoint, GivesTheField) {
   EXPECT_EQ(edit_fixed_point(c.value, c.width, c.decimals), c.field);
 }
 
-// In place, over bytes left by an earlier record: the field is the same, and
-// nothing past its spare bytes is touched.
-TEST_P(EditFixedPoint, InPlaceOverOldBytesGivesTheSameFieldAndStaysInItsRoom) {
+// In place, over bytes left by an earlier record and between other bytes
+// of the record: the field is the same, and what lies before it stays.
+// A skip after it passes over the bytes behind it, which are blanks then.
+TEST_P(EditFixedPoint, InPlaceOverOldBytesGivesTheSameFieldAndStaysInItsPlace) {
   const FieldCase& c = GetParam();
-  const std::size_t room = static_cast<std::size_t>(c.width) + kFieldSpareBytes;
-  std::string buffer(room + 8, '#');
-  edit_fixed_point_into(buffer.data(), c.value, c.width, c.decimals);
-  EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(c.width)), c.field);
-  EXPECT_EQ(buffer.substr(room), std::string(8, '#'));
+  RecordBuffer record;
+  record.start();
+  record.write(std::string(static_cast<std::size_t>(c.width) + 40, '#'));
+  record.start();
+  record.write("<");
+  edit_fixed_point_field(record, c.value, c.width, c.decimals);
+  record.skip(3);
+  record.write(">");
+  EXPECT_EQ(record.record(), "<" + std::string(c.field) + "   >");
 }
 
 // Values of the kind the table produces, in the table's own fields.
@@ -190,6 +195,38 @@ INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0x00800000), 14, 5, "       0.00000"},  // smallest normal
     FieldCase{from_bits(0x80800000), 14, 5, "       0.00000"}));
 // clang-format on
+
+// Editing a field writes past its end, into room the record must give it:
+// a field or a row of fields at the end of records of every length across
+// the buffer's first growth, by each path. A write beyond that room is a
+// heap overflow that the sanitizer build reports.
+TEST(EditInPlace, AtTheEndOfARecordOfAnyLengthStaysInTheRecordsRoom) {
+  const FieldCase cases[] = {
+      {100.0f, 9, 3, "  100.000"},                                             // scaled to an integer
+      {kNaN, 4, 0, " NaN"},                                                    // a padded word
+      {exact_single(18446744073709551616.0), 21, 0, "18446744073709551616."},  // the standard conversion
+      {kLargest, 47, 8, "***********************************************"},    // its text too long
+  };
+  const RowField row[] = {{.blanks_before = 1, .width = 9, .decimals = 3},
+                          {.blanks_before = 2, .width = 4, .decimals = 0}};
+  const float row_values[] = {-50.0f, kNaN};
+  for (std::size_t before = 200; before <= 300; ++before) {
+    SCOPED_TRACE(before);
+    const std::string front(before, 'k');
+    for (const FieldCase& c : cases) {
+      RecordBuffer record;
+      record.start();
+      record.write(front);
+      edit_fixed_point_field(record, c.value, c.width, c.decimals);
+      ASSERT_EQ(record.record(), front + std::string(c.field));
+    }
+    RecordBuffer record;
+    record.start();
+    record.write(front);
+    edit_fixed_point_row(record, row, row_values);
+    ASSERT_EQ(record.record(), front + "   -50.000   NaN");
+  }
+}
 
 // The same rounding without a width: all the digits, a "0" before the point
 // below 1, a subnormal rounded like any other value.

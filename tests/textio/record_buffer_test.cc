@@ -71,10 +71,10 @@ TEST(RecordBufferReuse, ALaterRecordShowsOnlyItsOwnBytes) {
   buffer.write("c");
   EXPECT_EQ(buffer.record(), "ab   c");
 
-  // A field's spare bytes lie where a skip then passes over: blanks.
+  // A field's scratch bytes lie where a skip then passes over: blanks.
   buffer.start();
-  char* field = buffer.field(3);
-  std::memset(field, 'x', 3 + kFieldSpareBytes);
+  char* field = buffer.field(3, 16);
+  std::memset(field, 'x', 3 + 16);
   buffer.skip(2);
   buffer.write("y");
   EXPECT_EQ(buffer.record(), "xxx  y");
@@ -86,6 +86,22 @@ TEST(RecordBufferReuse, ALaterRecordShowsOnlyItsOwnBytes) {
   EXPECT_EQ(buffer.record(), "z");
 }
 
+// A skip of any length, on either side of the short runs stored without a
+// call, leaves exactly that many blanks over an earlier record's bytes.
+TEST(RecordBufferSkip, IsThatManyBlanksOverOldBytes) {
+  RecordBuffer buffer;
+  for (int columns = 1; columns <= 20; ++columns) {
+    SCOPED_TRACE(columns);
+    buffer.start();
+    buffer.write(std::string(40, '#'));
+    buffer.start();
+    buffer.write("a");
+    buffer.skip(columns);
+    buffer.write("b");
+    EXPECT_EQ(buffer.record(), "a" + std::string(static_cast<std::size_t>(columns), ' ') + "b");
+  }
+}
+
 TEST(RecordBufferGrowth, ARecordLongerThanAnyBeforeIsFramedWhole) {
   RecordBuffer buffer;
   LineSpacing spacing;
@@ -94,8 +110,7 @@ TEST(RecordBufferGrowth, ARecordLongerThanAnyBeforeIsFramedWhole) {
   buffer.start();
   buffer.write(" ");
   buffer.write(text);
-  char* field = buffer.field(9);
-  edit_fixed_point_into(field, 100.0f, 9, 3);
+  edit_fixed_point_field(buffer, 100.0f, 9, 3);
   EXPECT_EQ(buffer.framed_control(spacing, false), "\n" + text + "  100.000\r");
 }
 
