@@ -1,4 +1,4 @@
-#include "tests/app/vaptab_run.h"
+#include "tests/run/vaptab_run.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -21,8 +21,8 @@
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
 #include "props/saturation_temperature.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {

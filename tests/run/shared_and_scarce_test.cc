@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/whole_run_names.h"
+#include "tests/run/whole_run_names.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 
 namespace {
 
