@@ -198,8 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// --help and --version answer wherever they stand among the options; every
-// other command line that is not FIRST LAST is refused with 125.
+// A command line that is not FIRST LAST, with the dialog's answers at hand
+// on standard input: the answer or the refusal, and never the dialog. Where
+// --help and --version answer and what is refused is the module's test
+// (tests/app/command_line_test.cc); here, one run of each status.
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -228,16 +230,7 @@ TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OtherCommandLines,
     testing::Values(
-        CommandLineCase{"help_and_more", {"--help", "x"}, 0, "Usage: vaptab", ""},
         CommandLineCase{"version_after_an_operand", {"x", "--version"}, 0, "vaptab 3.00", ""},
-        CommandLineCase{"help_twice", {"--help", "--help"}, 0, "Usage: vaptab", ""},
-        CommandLineCase{"help_after_a_format", {"--format=csv", "--help"}, 0, "Usage: vaptab", ""},
-        CommandLineCase{"short_h", {"-h"}, 125, "", "vaptab: invalid option -- 'h'"},
-        CommandLineCase{"upper_case", {"--HELP"}, 125, "", "vaptab: unrecognized option '--HELP'"},
-        CommandLineCase{"with_a_value", {"--version=1"}, 125, "",
-                        "vaptab: option '--version' doesn't allow an argument"},
-        CommandLineCase{"a_prefix", {"--he"}, 125, "", "vaptab: unrecognized option '--he'"},
-        CommandLineCase{"empty", {""}, 125, "", "vaptab: missing LAST temperature after ''"},
         CommandLineCase{"a_word", {"help"}, 125, "", "vaptab: missing LAST temperature after 'help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
