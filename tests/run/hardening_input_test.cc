@@ -223,7 +223,7 @@ TEST_P(RefusedKeyboard, EndsTheRunWith39AtTheFirstQuestion) {
   testing_support::TemporaryDirectory directory;
   testing_support::ChildOptions options;
   if (c.close_input) {
-    options.close_input = true;
+    options.start_without_input = true;
   } else {
     options.input_path = directory.path();
   }

@@ -163,7 +163,7 @@ std::vector<Row> data_rows(const std::string& format, const std::string& output)
 // Reads a JSON document with a reader of its own, where python3 is at hand.
 void expect_a_json_reader_takes(const std::string& document) {
   ChildOptions options;
-  options.input.emplace(document);
+  options.script = testing_support::whole_input(document);
   const testing_support::ChildResult reader =
       testing_support::run_child("/usr/bin/env", {"python3", "-m", "json.tool"}, options);
   // env ends with 127 when it finds no python3.
@@ -418,7 +418,8 @@ void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 ChildOptions reader_that_goes_away() {
   ChildOptions options;
   options.output_pipe_size = 4096;
-  options.stop_reading_after = 1;
+  options.script = {testing_support::close_input(), testing_support::await_output(1),
+                    testing_support::stop_reading_output()};
   return options;
 }
 ChildOptions output_to(const char* path) {
@@ -428,7 +429,7 @@ ChildOptions output_to(const char* path) {
 }
 ChildOptions output_closed() {
   ChildOptions options;
-  options.close_output = true;
+  options.start_without_output = true;
   return options;
 }
 
@@ -485,12 +486,15 @@ TEST_P(ControlEvent, EndsAsInTheDialogAfterWholeRows) {
   const EventCase& c = GetParam();
   ChildOptions options;
   options.output_pipe_size = 4096;
-  options.hold_output_until_exit = true;
   bool blocked = false;
-  options.on_output = [&](int pid, const std::string&) {
-    blocked = testing_support::wait_until_writing(pid, 1);
-    ::kill(pid, c.signal);
-    return true;
+  options.script = {
+      testing_support::close_input(),
+      testing_support::await_output(1),
+      testing_support::act([&](int pid) {
+        blocked = testing_support::wait_until_writing(pid, 1);
+        ::kill(pid, c.signal);
+      }),
+      testing_support::hold_output_until_exit(),
   };
   const VaptabRun run = run_with(longest_as("csv"), options);
   ASSERT_TRUE(blocked) << "the program never filled the pipe";

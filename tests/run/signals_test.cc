@@ -92,14 +92,15 @@ TEST_P(SignalAtAQuestion, EndsWithTheEventAndWritesNothingMore) {
   const AtQuestionCase& c = GetParam();
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = c.question.answers;
-  options.keep_input_open = true;
   bool sent = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < c.question.console.size()) return false;
-    // Sent once the program waits in the read of standard input.
-    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.event.signal) == 0;
-    return true;
+  // Standard input stays open: the program waits in the read of the next
+  // answer when the signal is sent.
+  options.script = {
+      testing_support::write_input(c.question.answers),
+      testing_support::await_output(c.question.console.size()),
+      testing_support::act([&](int pid) {
+        if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.event.signal) == 0;
+      }),
   };
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent) << "the program never waited for the answer; console: " << run.console;
@@ -156,17 +157,16 @@ TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
   const std::size_t moment = whole_dialog.size() + 1 + static_cast<std::size_t>(run_number) * 211;
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, table_last, 3);
   options.output_pipe_size = 4096;
-  options.hold_output_until_errors = !in_a_blocked_write;
-  options.hold_output_until_exit = in_a_blocked_write;
   bool blocked = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < moment) return false;
+  options.script = testing_support::whole_input(answers(0, table_last, 3));
+  options.script.push_back(testing_support::await_output(moment));
+  options.script.push_back(testing_support::act([&](int pid) {
     if (in_a_blocked_write) blocked = testing_support::wait_until_writing(pid, 1);
     ::kill(pid, e.signal);
-    return true;
-  };
+  }));
+  options.script.push_back(in_a_blocked_write ? testing_support::hold_output_until_exit()
+                                              : testing_support::hold_output_until_errors());
   const VaptabRun run = run_vaptab_in(directory, options);
   expect_event_ending(run, e);
   ASSERT_EQ(run.console.substr(0, whole_dialog.size()), whole_dialog);
@@ -192,15 +192,12 @@ TEST_P(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
   TemporaryDirectory directory;
   const std::string path = directory.file(table_file_name);
   ChildOptions options;
-  options.input = answers(0, table_last, 1);
-  options.keep_polling = true;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < whole_dialog.size()) return false;
+  options.script = testing_support::whole_input(answers(0, table_last, 1));
+  options.script.push_back(testing_support::poll([&](int, const std::string& output) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || status.st_size < moment) return false;
-    ::kill(pid, e.signal);
-    return true;
-  };
+    return output.size() >= whole_dialog.size() && ::stat(path.c_str(), &status) == 0 && status.st_size >= moment;
+  }));
+  options.script.push_back(testing_support::act([&](int pid) { ::kill(pid, e.signal); }));
   const VaptabRun run = run_vaptab_in(directory, options);
   // The ready pause's read settled the console; nothing is owed there.
   EXPECT_EQ(run.console, whole_dialog);

@@ -58,7 +58,7 @@ std::vector<Row> traceback_rows(const std::string& errors) {
 ChildResult run_program(const std::string& program, const FailureCase& c, const TemporaryDirectory& directory) {
   ChildOptions options;
   options.directory = directory.path();
-  options.input = c.answers;
+  options.script = testing_support::whole_input(c.answers);
   if (c.output_full) options.output_path = "/dev/full";
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
   options.extra_environment.push_back(

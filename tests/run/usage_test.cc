@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, ReaderGone, testing::Values("--help", "--vers
 TEST_P(ReaderGone, ThatTakesTheFirstLineLeavesTheRunItsZero) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = "";
+  options.script = testing_support::whole_input("");
   options.extra_environment = {std::string("VAPTAB=") + VAPTAB_BINARY, std::string("REQUEST=") + GetParam()};
   const ChildResult shell = testing_support::run_child(
       "/bin/bash",
@@ -217,7 +217,7 @@ TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
   const CommandLineCase& c = GetParam();
   TemporaryDirectory directory;
   ChildOptions options = in_the_c_locale();
-  options.input = "0\n100\n4\n1\n\n";
+  options.script = testing_support::whole_input("0\n100\n4\n1\n\n");
   const ChildResult run = run_with(c.arguments, directory, options);
   EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_output_line);
