@@ -183,35 +183,54 @@ TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
   EXPECT_FALSE(run.table_file);
 }
 
-TEST_P(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
-  const int run_number = GetParam();
-  const Event& e = events[run_number % 3];
-  // Sent once the file has grown to this size; a run that finishes first
-  // ends normally with the whole table.
-  const long moment = static_cast<long>(run_number) * 467;
-  TemporaryDirectory directory;
-  const std::string path = directory.file(table_file_name);
-  ChildOptions options;
-  options.script = testing_support::whole_input(answers(0, table_last, 1));
-  options.script.push_back(testing_support::poll([&](int, const std::string& output) {
-    struct stat status {};
-    return output.size() >= whole_dialog.size() && ::stat(path.c_str(), &status) == 0 && status.st_size >= moment;
-  }));
-  options.script.push_back(testing_support::act([&](int pid) { ::kill(pid, e.signal); }));
-  const VaptabRun run = run_vaptab_in(directory, options);
-  // The ready pause's read settled the console; nothing is owed there.
-  EXPECT_EQ(run.console, whole_dialog);
-  ASSERT_TRUE(run.table_file);
-  RecordProperty("ended_by", run.exit_status == 0 ? "the last row" : "the signal");
-  if (run.exit_status == 0) {
-    EXPECT_EQ(run.errors, "");
-    const TableView view = view_table(*run.table_file);
-    EXPECT_EQ(view.shape, table_shape(table_rows));
-    EXPECT_TRUE(view.ends_with_line_end);
-    return;
+// Runs of the file's table, each signalled once the file has grown to
+// another size; a run that finishes first ends normally with the whole
+// table. A table of 22 kB is written far faster than its file's size can be
+// watched, so the program is stopped (SIGSTOP, which it never sees) at the
+// moment, the event sent while it stands, and the program let go on. The
+// event arrived mid-table when the file then held fewer than all the rows,
+// and it must have in a third of the runs at least: runs that all finished
+// their table first would show nothing of an event's ending.
+TEST(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
+  int arrived_mid_table = 0;
+  for (int run_number = 0; run_number < runs_per_destination; ++run_number) {
+    SCOPED_TRACE("run " + std::to_string(run_number));
+    const Event& e = events[run_number % 3];
+    const long moment = static_cast<long>(run_number) * 467;
+    TemporaryDirectory directory;
+    const std::string path = directory.file(table_file_name);
+    ChildOptions options;
+    bool sent = false;
+    bool mid_table = false;
+    options.script = testing_support::whole_input(answers(0, table_last, 1));
+    options.script.push_back(testing_support::poll([&](int, const std::string& output) {
+      struct stat status {};
+      return output.size() >= whole_dialog.size() && ::stat(path.c_str(), &status) == 0 && status.st_size >= moment;
+    }));
+    options.script.push_back(testing_support::act([&](int pid) {
+      if (::kill(pid, SIGSTOP) == 0 && testing_support::wait_until_stopped(pid)) {
+        const std::optional<std::string> so_far = testing_support::read_file(path);
+        mid_table = so_far && view_table(*so_far).rows.size() < static_cast<std::size_t>(table_rows);
+        sent = ::kill(pid, e.signal) == 0;
+      }
+      ::kill(pid, SIGCONT);
+    }));
+    const VaptabRun run = run_vaptab_in(directory, options);
+    if (sent && mid_table) ++arrived_mid_table;
+    // The ready pause's read settled the console; nothing is owed there.
+    EXPECT_EQ(run.console, whole_dialog);
+    ASSERT_TRUE(run.table_file);
+    if (run.exit_status == 0) {
+      EXPECT_EQ(run.errors, "");
+      const TableView view = view_table(*run.table_file);
+      EXPECT_EQ(view.shape, table_shape(table_rows));
+      EXPECT_TRUE(view.ends_with_line_end);
+      continue;
+    }
+    expect_event_ending(run, e);
+    expect_whole_records(*run.table_file);
   }
-  expect_event_ending(run, e);
-  expect_whole_records(*run.table_file);
+  EXPECT_GE(arrived_mid_table, runs_per_destination / 3) << "the tables were finished before their signal came";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SignalDuringTheTable, testing::Range(0, runs_per_destination));
