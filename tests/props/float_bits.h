@@ -26,34 +26,42 @@ inline ::testing::AssertionResult same_single(float actual, float expected) {
   return ::testing::AssertionFailure() << message.str();
 }
 
-/// A constant stored as a single, and the exact value that single holds.
+// The bit patterns of the constants' tables below were derived once, by
+// hand, from each constant's decimal as the formulation prints it: the
+// double nearest to that decimal (a correctly rounding strtod), and for a
+// single that double narrowed to the nearest single. Each single's pattern
+// was also checked against the exact stored value printed beside it. The
+// decimal is kept in a comment; the pattern is what is compared, so that a
+// mistyped literal in the routines fails here instead of being typed again.
+
+/// A constant stored as a single, and the bit pattern it must have.
 struct SingleConstant {
   const char* symbol;
   float stored;
-  double exact;
+  std::uint32_t bits;
 };
 
-/// Each single holds exactly its value.
-inline void expect_exact_singles(std::span<const SingleConstant> constants) {
+/// Each single has its bit pattern.
+inline void expect_single_bits(std::span<const SingleConstant> constants) {
   for (const SingleConstant& k : constants) {
     SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(static_cast<double>(k.stored), k.exact);
-    EXPECT_TRUE(same_single(k.stored, static_cast<float>(k.exact)));
+    EXPECT_EQ(bits(k.stored), k.bits) << std::hex << "0x" << bits(k.stored) << " where 0x" << k.bits << " was expected";
   }
 }
 
-/// A constant stored as a double, and the published decimal it must be.
+/// A constant stored as a double, and the bit pattern it must have.
 struct DoubleConstant {
   const char* symbol;
   double stored;
-  double published;
+  std::uint64_t bits;
 };
 
-/// Each double has the bit pattern of its published decimal.
-inline void expect_published_doubles(std::span<const DoubleConstant> constants) {
+/// Each double has its bit pattern.
+inline void expect_double_bits(std::span<const DoubleConstant> constants) {
   for (const DoubleConstant& k : constants) {
     SCOPED_TRACE(k.symbol);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(k.stored), std::bit_cast<std::uint64_t>(k.published));
+    const auto stored = std::bit_cast<std::uint64_t>(k.stored);
+    EXPECT_EQ(stored, k.bits) << std::hex << "0x" << stored << " where 0x" << k.bits << " was expected";
   }
 }
 

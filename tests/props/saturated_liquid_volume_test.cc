@@ -17,43 +17,49 @@ using props::saturated_liquid_volume;
 using props_test::failure_of;
 using props_test::same_single;
 
-TEST(SaturatedLiquidVolumeConstants, SinglesHoldTheirExactValues) {
+// The patterns of the nearest single to each decimal (see float_bits.h
+// for how they were found); A11a5 is the single nearest to its own
+// decimal, one unit in the last place below the product of A11 and a5.
+TEST(SaturatedLiquidVolumeConstants, SinglesHaveTheBitsOfTheirDecimals) {
   namespace c = props::subregion1;
   // clang-format off
   const props_test::SingleConstant cases[] = {
-      {"T0", c::T0, 273.149993896484375},
-      {"Tc", c::Tc, 647.29998779296875},
-      {"pc", c::pc, 22.1200008392333984375},
-      {"a1", c::a1, 0.843837559223175048828125},
-      {"a2", c::a2, 0.00053621619008481502532958984375},
-      {"a3", c::a3, 1.7200000286102294921875},
-      {"2a4", c::two_a4, 0.14684556424617767333984375},
-      {"2a5", c::two_a5, 0.099517174065113067626953125},
-      {"a6", c::a6, 0.653715431690216064453125},
-      {"a7", c::a7, 0.0000011500000027808710001409053802490234375},
-      {"a8", c::a8, 0.000015108000297914259135723114013671875},
-      {"a9", c::a9, 0.1418800055980682373046875},
-      {"a10", c::a10, 7.00275325775146484375},
-      {"a11", c::a11, 0.00029952850309200584888458251953125},
-      {"a12", c::a12, 0.203999996185302734375},
-      {"A11a5", c::A11_a5, 0.3972074985504150390625},
-      {"-A12", c::minus_A12, 0.02616571821272373199462890625},
-      {"A13", c::A13, 0.00152241182513535022735595703125},
-      {"A14", c::A14, 0.0228427909314632415771484375},
-      {"A15", c::A15, 242.164703369140625},
-      {"A16", c::A16, 1.2697161377861476694306475110352039337158203125E-10},
-      {"A17", c::A17, 2.074838363341768854297697544097900390625E-7},
-      {"2A18", c::two_A18, 4.3480408606910714297555387020111083984375E-8},
-      {"3A19", c::three_A19, 3.3171314584024003124795854091644287109375E-9},
-      {"A20", c::A20, 12.9344196319580078125},
-      {"3A21", c::three_A21, 0.00003924357224605046212673187255859375},
-      {"A22", c::A22, 6.04762618564187726111214260527049191296100616455078125E-14},
-      {"-5/17", c::minus_5_over_17, -0.2941176593303680419921875},
-      {"vc", c::vc, 0.0031699999235570430755615234375},
+      {"T0", c::T0, 0x43889333},  // 273.15
+      {"Tc", c::Tc, 0x4421d333},  // 647.3
+      {"pc", c::pc, 0x41b0f5c3},  // 22.12
+      {"a1", c::a1, 0x3f5805bd},  // 0.84383756
+      {"a2", c::a2, 0x3a0c90dc},  // 0.0005362162
+      {"a3", c::a3, 0x3fdc28f6},  // 1.72
+      {"2a4", c::two_a4, 0x3e165eaf},  // 0.14684556
+      {"2a5", c::two_a5, 0x3dcbcfa9},  // 0.099517174
+      {"a6", c::a6, 0x3f2759e5},  // 0.65371543
+      {"a7", c::a7, 0x359a59b3},  // 1.15e-06
+      {"a8", c::a8, 0x377d785e},  // 1.5108e-05
+      {"a9", c::a9, 0x3e1148fe},  // 0.14188
+      {"a10", c::a10, 0x40e0168e},  // 7.0027533
+      {"a11", c::a11, 0x399d0a09},  // 0.0002995285
+      {"a12", c::a12, 0x3e50e560},  // 0.204
+      {"A11a5", c::A11_a5, 0x3ecb5ec8},  // 0.3972075
+      {"-A12", c::minus_A12, 0x3cd6597d},  // 0.026165718
+      {"A13", c::A13, 0x3ac78baa},  // 0.0015224118
+      {"A14", c::A14, 0x3cbb20ce},  // 0.022842791
+      {"A15", c::A15, 0x43722a2a},  // 242.1647
+      {"A16", c::A16, 0x2f0b9b55},  // 1.2697161e-10
+      {"A17", c::A17, 0x345ec8b9},  // 2.0748384e-07
+      {"2A18", c::two_A18, 0x333abf37},  // 4.348041e-08
+      {"3A19", c::three_A19, 0x3163f398},  // 3.3171315e-09
+      {"A20", c::A20, 0x414ef362},  // 12.93442
+      {"3A21", c::three_A21, 0x38249977},  // 3.9243572e-05
+      {"A22", c::A22, 0x29882e31},  // 6.047626e-14
+      {"-5/17", c::minus_5_over_17, 0xbe969697},  // -0.29411766
+      {"vc", c::vc, 0x3b4fbfc6},  // 0.00317
+  };
+  const props_test::DoubleConstant threshold[] = {
+      {"radicand threshold", c::radicand_threshold, 0x3eb0c6f7a0b5ed8d},  // 1e-06
   };
   // clang-format on
-  props_test::expect_exact_singles(cases);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(c::radicand_threshold), std::bit_cast<std::uint64_t>(1e-6));
+  props_test::expect_single_bits(cases);
+  props_test::expect_double_bits(threshold);
 }
 
 // One table row's pressure and liquid volume.

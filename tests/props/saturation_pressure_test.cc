@@ -15,31 +15,39 @@ using props::saturation_pressure;
 using props_test::failure_of;
 using props_test::same_single;
 
-TEST(SaturationPressureConstants, SinglesHoldTheirExactValues) {
+// The patterns of the nearest single or double to each decimal (see
+// float_bits.h for how they were found).
+TEST(SaturationPressureConstants, SinglesHaveTheBitsOfTheirDecimals) {
   namespace c = props::saturation_line;
   // clang-format off
   const props_test::SingleConstant cases[] = {
-      {"T0", c::T0, 273.149993896484375},
-      {"Tc", c::Tc, 647.29998779296875},
-      {"MPa per bar", c::MPa_per_bar, 0.100000001490116119384765625},
-      {"bar per kgf/cm2", c::bar_per_kgf_per_cm2, 0.980665028095245361328125},
-      {"cm2 per m2", c::cm2_per_m2, 10000.0},
+      {"T0", c::T0, 0x43889333},  // 273.15
+      {"Tc", c::Tc, 0x4421d333},  // 647.3
+      {"MPa per bar", c::MPa_per_bar, 0x3dcccccd},  // 0.1
+      {"bar per kgf/cm2", c::bar_per_kgf_per_cm2, 0x3f7b0cdd},  // 0.980665
+      {"cm2 per m2", c::cm2_per_m2, 0x461c4000},  // 10000
   };
   // clang-format on
-  props_test::expect_exact_singles(cases);
+  props_test::expect_single_bits(cases);
 }
 
-TEST(SaturationPressureConstants, DoublesAreNearestToThePublishedDecimals) {
+TEST(SaturationPressureConstants, DoublesHaveTheBitsOfThePublishedDecimals) {
   namespace c = props::saturation_line;
   // clang-format off
   const props_test::DoubleConstant cases[] = {
-      {"k1", c::k1, -7.691234564}, {"k2", c::k2, -26.08023696}, {"k3", c::k3, -168.1706546},
-      {"k4", c::k4, 64.23285504},  {"k5", c::k5, -118.9646225}, {"k6", c::k6, 4.16711732},
-      {"k7", c::k7, 20.9750676},   {"k8", c::k8, 1e9},          {"k9", c::k9, 6.0},
-      {"pc", c::pc, 221.2},
+      {"k1", c::k1, 0xc01ec3d2fe58fab2},  // -7.691234564
+      {"k2", c::k2, 0xc03a148a68cf2166},  // -26.08023696
+      {"k3", c::k3, 0xc065057600a2bd2f},  // -168.1706546
+      {"k4", c::k4, 0x40500ee718d36090},  // 64.23285504
+      {"k5", c::k5, 0xc05dbdbc60029f17},  // -118.9646225
+      {"k6", c::k6, 0x4010ab20cd7ffb0d},  // 4.16711732
+      {"k7", c::k7, 0x4034f99e07bd63a3},  // 20.9750676
+      {"k8", c::k8, 0x41cdcd6500000000},  // 1000000000
+      {"k9", c::k9, 0x4018000000000000},  // 6
+      {"pc", c::pc, 0x406ba66666666666},  // 221.2
   };
   // clang-format on
-  props_test::expect_published_doubles(cases);
+  props_test::expect_double_bits(cases);
 }
 
 // Each expected single is the shortest decimal that identifies it.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -100,7 +102,7 @@ ChildPipes make_pipes(const ChildOptions& options) {
 // for. A step that fails ends the child with its own ChildSetupFailure.
 void redirect(const ChildOptions& options, const ChildPipes& pipes) {
   if (!options.directory.empty() && !change_directory(options.directory)) setup_failed(ChildSetupFailure::directory);
-  if (options.close_input) {
+  if (options.start_without_input) {
     ::close(0);
   } else if (options.input_path) {
     const int fd = ::open(options.input_path->c_str(), O_RDONLY);
@@ -110,7 +112,7 @@ void redirect(const ChildOptions& options, const ChildPipes& pipes) {
   } else {
     ::dup2(pipes.input[0], 0);
   }
-  if (options.close_output) {
+  if (options.start_without_output) {
     ::close(1);
   } else if (options.output_path) {
     const int fd = ::open(options.output_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -119,7 +121,7 @@ void redirect(const ChildOptions& options, const ChildPipes& pipes) {
   } else {
     ::dup2(pipes.output[1], 1);
   }
-  if (options.close_errors) {
+  if (options.start_without_errors) {
     ::close(2);
   } else {
     ::dup2(pipes.errors[1], 2);
@@ -190,105 +192,179 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   return pid;
 }
 
-// Writes the whole standard input, unless it comes from a path or is
-// closed; a child that stops reading leaves the rest unwritten.
-void feed_input(const ChildOptions& options, const ChildPipes& pipes) {
-  if (!options.late_input.empty()) ::signal(SIGPIPE, SIG_IGN);
-  if (options.input && !options.input_path && !options.close_input) {
-    std::string_view rest = *options.input;
+// Runs the script while it reads the child's output and errors, until
+// both have ended. A stream that is held is left out of the poll: its
+// descriptor is stored inverted meanwhile.
+class ScriptRunner {
+  using Clock = std::chrono::steady_clock;
+  // A hold until exit lets go after this long without a byte of errors, so
+  // that a child that waits for its reader is not waited for for ever.
+  static constexpr std::chrono::seconds longest_quiet_while{10};
+
+ public:
+  ScriptRunner(int pid, const ChildOptions& options, ChildPipes& pipes, ChildResult& result)
+      : pid_(pid),
+        steps_(options.script),
+        pipes_(pipes),
+        result_(result),
+        input_is_pipe_(!options.input_path && !options.start_without_input) {
+    fds_[0] = {pipes.output[0], POLLIN, 0};
+    fds_[1] = {pipes.errors[0], POLLIN, 0};
+  }
+
+  void run() {
+    advance();
+    while (open_streams_ > 0) {
+      release_errors_when_due();
+      const int ready = ::poll(fds_, 2, timeout());
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        fail("poll");
+      }
+      if (ready == 0) {
+        // Nothing came: a poll step looks again, a hold until exit that
+        // has had no byte of errors for long enough lets go.
+        if (current(ChildStep::Kind::poll) && step().condition(pid_, result_.output)) next();
+        if (current(ChildStep::Kind::hold_output_until_exit) && Clock::now() >= quiet_until_) end_hold();
+        continue;
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (fds_[i].fd >= 0 && fds_[i].revents != 0) read_stream(i);
+      }
+      if (current(ChildStep::Kind::poll) && step().condition(pid_, result_.output)) next();
+    }
+  }
+
+  // The input that the script left open ends with the run.
+  void close_input_left_open() { close_input(); }
+
+ private:
+  const ChildStep& step() const { return steps_[index_]; }
+  bool current(ChildStep::Kind kind) const { return index_ < steps_.size() && step().kind == kind; }
+  void next() {
+    ++index_;
+    advance();
+  }
+
+  // Runs the instant steps from the current one on, and starts the first
+  // step that waits (which may find its condition met already).
+  void advance() {
+    for (; index_ < steps_.size(); ++index_) {
+      const ChildStep& s = step();
+      switch (s.kind) {
+        case ChildStep::Kind::write_input: write_input(s.bytes); continue;
+        case ChildStep::Kind::close_input: close_input(); continue;
+        case ChildStep::Kind::act: s.action(pid_); continue;
+        case ChildStep::Kind::hold_errors: hold(1); continue;
+        case ChildStep::Kind::release_errors_after: errors_free_at_ = Clock::now() + s.delay; continue;
+        case ChildStep::Kind::stop_reading_output: close_stream(0); continue;
+        case ChildStep::Kind::pause_after_each_output: pause_after_output_ = s.delay; continue;
+        case ChildStep::Kind::await_output:
+          if (output_ended_ || s.condition(pid_, result_.output)) continue;
+          return;
+        case ChildStep::Kind::poll:
+          if (s.condition(pid_, result_.output)) continue;
+          return;
+        case ChildStep::Kind::hold_output_until_errors:
+        case ChildStep::Kind::hold_output_until_exit:
+          if (output_ended_ || fds_[1].fd == -1) continue;  // nothing to hold, or nothing to wait for
+          hold(0);
+          quiet_until_ = Clock::now() + longest_quiet_while;
+          return;
+      }
+    }
+  }
+
+  // A child that has ended already leaves the input without reader
+  // (SIGPIPE is ignored): what it did is for the test to see.
+  void write_input(std::string_view rest) {
+    if (!input_is_pipe_ || input_closed_) return;
     ::signal(SIGPIPE, SIG_IGN);
     while (!rest.empty()) {
-      const ssize_t n = ::write(pipes.input[1], rest.data(), rest.size());
+      const ssize_t n = ::write(pipes_.input[1], rest.data(), rest.size());
       if (n <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  if (!options.keep_input_open) ::close(pipes.input[1]);
-}
 
-// Reads the child's output and errors until both end, calling on_output
-// and holding either stream as the options say.
-void pump(int pid, const ChildOptions& options, const ChildPipes& pipes, ChildResult& result) {
-  bool handled = !options.on_output;
-  pollfd fds[2] = {{pipes.output[0], POLLIN, 0}, {pipes.errors[0], POLLIN, 0}};
-  int open_streams = 2;
-  // While output is held, the output's descriptor is stored inverted, so
-  // that poll passes over it; the same for standard error.
-  bool holding_output = false;
-  bool holding_errors = options.errors_held_milliseconds > 0;
-  if (holding_errors) fds[1].fd = ~fds[1].fd;
-  std::chrono::steady_clock::time_point errors_free_at{};
-  const auto on_handled = [&] {
-    // A child that has ended already leaves the input without reader
-    // (SIGPIPE is ignored); what it did is for the test to see.
-    if (!options.late_input.empty() &&
-        ::write(pipes.input[1], options.late_input.data(), options.late_input.size()) < 0) {
-      return;
-    }
-    errors_free_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.errors_held_milliseconds);
-  };
-  while (open_streams > 0) {
-    if (holding_errors && handled && std::chrono::steady_clock::now() >= errors_free_at) {
-      holding_errors = false;
-      fds[1].fd = ~fds[1].fd;
-    }
-    const int timeout = holding_errors && handled                          ? 10
-                        : holding_output && options.hold_output_until_exit ? 10000
-                        : options.keep_polling && !handled                 ? 0
-                                                                           : -1;
-    const int ready = ::poll(fds, 2, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      fail("poll");
-    }
-    if (ready == 0 && holding_errors && handled) continue;
-    if (ready == 0 && holding_output) {
-      holding_output = false;
-      fds[0].fd = ~fds[0].fd;
-      continue;
-    }
-    if (ready == 0) {
-      handled = options.on_output(pid, result.output);
-      if (handled) on_handled();
-      continue;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (i == 1 && holding_output && (n <= 0 || !options.hold_output_until_exit)) {
-        holding_output = false;
-        fds[0].fd = ~fds[0].fd;
-      }
-      if (n <= 0) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_streams;
-        // An output that has ended brings nothing more to wait for.
-        if (i == 0 && !handled && !options.keep_polling) {
-          handled = true;
-          on_handled();
-        }
-        continue;
-      }
-      (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
-      if (i == 0 && !handled) {
-        handled = options.on_output(pid, result.output);
-        if (handled) on_handled();
-        if (handled && (options.hold_output_until_errors || options.hold_output_until_exit) && fds[1].fd >= 0) {
-          holding_output = true;
-          fds[0].fd = ~fds[0].fd;
-          continue;
-        }
-      }
-      if (i == 0 && options.stop_reading_after && result.output.size() >= *options.stop_reading_after) {
-        ::close(fds[0].fd);
-        fds[0].fd = -1;
-        --open_streams;
-      }
+  void close_input() {
+    if (input_closed_) return;
+    ::close(pipes_.input[1]);
+    input_closed_ = true;
+  }
+
+  void hold(int i) {
+    if (fds_[i].fd >= 0) fds_[i].fd = ~fds_[i].fd;
+  }
+  void let_go(int i) {
+    if (fds_[i].fd < -1) fds_[i].fd = ~fds_[i].fd;
+  }
+  void end_hold() {
+    let_go(0);
+    next();
+  }
+
+  void release_errors_when_due() {
+    if (errors_free_at_ && Clock::now() >= *errors_free_at_) {
+      errors_free_at_.reset();
+      let_go(1);
     }
   }
-}
+
+  // Until the next thing to look at: at once for a poll step, in steps of
+  // 10 ms while errors wait for their release, until the end of a quiet
+  // while for a hold until exit; otherwise as long as nothing comes.
+  int timeout() const {
+    if (current(ChildStep::Kind::poll)) return 0;
+    if (errors_free_at_) return 10;
+    if (current(ChildStep::Kind::hold_output_until_exit)) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(quiet_until_ - Clock::now());
+      return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    return -1;
+  }
+
+  void close_stream(int i) {
+    if (fds_[i].fd == -1) return;
+    ::close(fds_[i].fd < 0 ? ~fds_[i].fd : fds_[i].fd);
+    fds_[i].fd = -1;
+    --open_streams_;
+    if (i == 0) output_ended_ = true;
+  }
+
+  void read_stream(int i) {
+    char buffer[65536];
+    const ssize_t n = ::read(fds_[i].fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      close_stream(i);
+    } else {
+      (i == 0 ? result_.output : result_.errors).append(buffer, static_cast<std::size_t>(n));
+      if (i == 1) quiet_until_ = Clock::now() + longest_quiet_while;
+    }
+    if (i == 1 && (current(ChildStep::Kind::hold_output_until_errors) ||
+                   (n <= 0 && current(ChildStep::Kind::hold_output_until_exit)))) {
+      end_hold();
+    } else if (i == 0 && current(ChildStep::Kind::await_output) &&
+               (output_ended_ || step().condition(pid_, result_.output))) {
+      next();
+    }
+    if (i == 0 && n > 0 && pause_after_output_.count() > 0) std::this_thread::sleep_for(pause_after_output_);
+  }
+
+  const int pid_;
+  const ChildScript& steps_;
+  ChildPipes& pipes_;
+  ChildResult& result_;
+  const bool input_is_pipe_;
+  std::size_t index_ = 0;
+  pollfd fds_[2];
+  int open_streams_ = 2;
+  bool output_ended_ = false;
+  bool input_closed_ = false;
+  std::optional<Clock::time_point> errors_free_at_;
+  Clock::time_point quiet_until_{};
+  std::chrono::microseconds pause_after_output_{0};
+};
 
 // Reaps the child (and kills its reader); fills in how it ended.
 void wait_for(int pid, pid_t reader, ChildResult& result) {
@@ -311,13 +387,64 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   ChildPipes pipes = make_pipes(options);
   pid_t reader = -1;
   const pid_t pid = spawn(program, arguments, options, pipes, reader);
-  feed_input(options, pipes);
   ChildResult result;
-  pump(pid, options, pipes, result);
-  if (options.keep_input_open) ::close(pipes.input[1]);
+  ScriptRunner script(pid, options, pipes, result);
+  script.run();
+  script.close_input_left_open();
   wait_for(pid, reader, result);
   return result;
 }
+
+namespace {
+
+ChildStep step_of(ChildStep::Kind kind) {
+  ChildStep step;
+  step.kind = kind;
+  return step;
+}
+
+}  // namespace
+
+ChildStep write_input(std::string bytes) {
+  ChildStep step = step_of(ChildStep::Kind::write_input);
+  step.bytes = std::move(bytes);
+  return step;
+}
+ChildStep close_input() { return step_of(ChildStep::Kind::close_input); }
+ChildStep act(std::function<void(int pid)> action) {
+  ChildStep step = step_of(ChildStep::Kind::act);
+  step.action = std::move(action);
+  return step;
+}
+ChildStep await_output(std::size_t bytes) {
+  return await_output([bytes](int, const std::string& output) { return output.size() >= bytes; });
+}
+ChildStep await_output(std::function<bool(int pid, const std::string& output)> condition) {
+  ChildStep step = step_of(ChildStep::Kind::await_output);
+  step.condition = std::move(condition);
+  return step;
+}
+ChildStep poll(std::function<bool(int pid, const std::string& output)> condition) {
+  ChildStep step = step_of(ChildStep::Kind::poll);
+  step.condition = std::move(condition);
+  return step;
+}
+ChildStep hold_output_until_errors() { return step_of(ChildStep::Kind::hold_output_until_errors); }
+ChildStep hold_output_until_exit() { return step_of(ChildStep::Kind::hold_output_until_exit); }
+ChildStep hold_errors() { return step_of(ChildStep::Kind::hold_errors); }
+ChildStep release_errors_after(std::chrono::milliseconds delay) {
+  ChildStep step = step_of(ChildStep::Kind::release_errors_after);
+  step.delay = delay;
+  return step;
+}
+ChildStep stop_reading_output() { return step_of(ChildStep::Kind::stop_reading_output); }
+ChildStep pause_after_each_output(std::chrono::microseconds delay) {
+  ChildStep step = step_of(ChildStep::Kind::pause_after_each_output);
+  step.delay = delay;
+  return step;
+}
+
+ChildScript whole_input(std::string bytes) { return {write_input(std::move(bytes)), close_input()}; }
 
 namespace {
 
@@ -379,6 +506,17 @@ bool wait_until_reading(int pid, int fd) { return wait_until_in_call(pid, SYS_re
 bool wait_until_writing(int pid, int fd) { return wait_until_in_call(pid, SYS_write, fd); }
 
 bool wait_until_locking(int pid) { return wait_until_in_call(pid, SYS_flock, -1); }
+
+bool wait_until_stopped(int pid) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    const std::string state = process_state(process);
+    if (state == "T" || state == "t") return true;
+    if (state.empty() || state == "Z" || state == "X") return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
 
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vaptab-test-XXXXXX").string();

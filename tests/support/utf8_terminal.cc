@@ -20,7 +20,7 @@ bool utf8_locale_available() {
 
 std::string cp932_as_utf8(const std::string& bytes) {
   ChildOptions options;
-  options.input = bytes;
+  options.script = testing_support::whole_input(bytes);
   const ChildResult decoded = run_child("iconv", {"-f", "CP932", "-t", "UTF-8"}, options);
   if (decoded.exit_status != 0) throw std::runtime_error("iconv failed: " + decoded.errors);
   return decoded.output;

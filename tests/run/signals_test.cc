@@ -4,16 +4,20 @@
 // own, which reports the event, closes every unit that is not in the middle
 // of a record (writing the line feed a record owes) and ends the process.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -92,14 +96,15 @@ TEST_P(SignalAtAQuestion, EndsWithTheEventAndWritesNothingMore) {
   const AtQuestionCase& c = GetParam();
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = c.question.answers;
-  options.keep_input_open = true;
   bool sent = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < c.question.console.size()) return false;
-    // Sent once the program waits in the read of standard input.
-    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.event.signal) == 0;
-    return true;
+  // Standard input stays open: the program waits in the read of the next
+  // answer when the signal is sent.
+  options.script = {
+      testing_support::write_input(c.question.answers),
+      testing_support::await_output(c.question.console.size()),
+      testing_support::act([&](int pid) {
+        if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.event.signal) == 0;
+      }),
   };
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent) << "the program never waited for the answer; console: " << run.console;
@@ -156,17 +161,16 @@ TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
   const std::size_t moment = whole_dialog.size() + 1 + static_cast<std::size_t>(run_number) * 211;
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, table_last, 3);
   options.output_pipe_size = 4096;
-  options.hold_output_until_errors = !in_a_blocked_write;
-  options.hold_output_until_exit = in_a_blocked_write;
   bool blocked = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < moment) return false;
+  options.script = testing_support::whole_input(answers(0, table_last, 3));
+  options.script.push_back(testing_support::await_output(moment));
+  options.script.push_back(testing_support::act([&](int pid) {
     if (in_a_blocked_write) blocked = testing_support::wait_until_writing(pid, 1);
     ::kill(pid, e.signal);
-    return true;
-  };
+  }));
+  options.script.push_back(in_a_blocked_write ? testing_support::hold_output_until_exit()
+                                              : testing_support::hold_output_until_errors());
   const VaptabRun run = run_vaptab_in(directory, options);
   expect_event_ending(run, e);
   ASSERT_EQ(run.console.substr(0, whole_dialog.size()), whole_dialog);
@@ -183,38 +187,99 @@ TEST_P(SignalDuringTheTable, OnTheConsoleLeavesWholeRecords) {
   EXPECT_FALSE(run.table_file);
 }
 
-TEST_P(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
-  const int run_number = GetParam();
-  const Event& e = events[run_number % 3];
-  // Sent once the file has grown to this size; a run that finishes first
-  // ends normally with the whole table.
-  const long moment = static_cast<long>(run_number) * 467;
-  TemporaryDirectory directory;
-  const std::string path = directory.file(table_file_name);
-  ChildOptions options;
-  options.input = answers(0, table_last, 1);
-  options.keep_polling = true;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < whole_dialog.size()) return false;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || status.st_size < moment) return false;
-    ::kill(pid, e.signal);
-    return true;
-  };
-  const VaptabRun run = run_vaptab_in(directory, options);
-  // The ready pause's read settled the console; nothing is owed there.
-  EXPECT_EQ(run.console, whole_dialog);
-  ASSERT_TRUE(run.table_file);
-  RecordProperty("ended_by", run.exit_status == 0 ? "the last row" : "the signal");
-  if (run.exit_status == 0) {
-    EXPECT_EQ(run.errors, "");
-    const TableView view = view_table(*run.table_file);
-    EXPECT_EQ(view.shape, table_shape(table_rows));
-    EXPECT_TRUE(view.ends_with_line_end);
-    return;
+// Stops the child (SIGSTOP, which it never sees); false when it has ended.
+bool stop(int pid) { return ::kill(pid, SIGSTOP) == 0 && testing_support::wait_until_stopped(pid); }
+
+// Keeps the test's thread on the processor it runs on, until the object
+// goes; a child's thread held back there at idle priority runs only while
+// the test's thread sleeps.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    ::sched_getaffinity(0, sizeof before_, &before_);
+    CPU_ZERO(&one_);
+    CPU_SET(::sched_getcpu(), &one_);
+    ::sched_setaffinity(0, sizeof one_, &one_);
   }
-  expect_event_ending(run, e);
-  expect_whole_records(*run.table_file);
+  ~OneProcessor() { ::sched_setaffinity(0, sizeof before_, &before_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+  bool hold_back(int thread) {
+    const sched_param idle{};
+    return ::sched_setaffinity(thread, sizeof one_, &one_) == 0 && ::sched_setscheduler(thread, SCHED_IDLE, &idle) == 0;
+  }
+
+ private:
+  cpu_set_t before_{};
+  cpu_set_t one_{};
+};
+
+// Runs of the file's table, each signalled once the file has grown to
+// another size; a run that finishes first ends normally with the whole
+// table. A table of 22 kB is written far faster than its file's size can be
+// watched: from the ready pause on, the program's thread shares the test's
+// processor at idle priority and runs only while the test sleeps, 20 µs at
+// a time, until the file has the moment's size; the program is then
+// stopped and the event sent while it stands. The event arrived mid-table
+// when the file then held fewer than all the rows, and it must have in a
+// third of the runs at least: runs that all finished their table first
+// would show nothing of an event's ending.
+TEST(SignalDuringTheTable, InTheFileLeavesWholeRecords) {
+  const std::string table_answers = answers(0, table_last, 1);
+  int arrived_mid_table = 0;
+  for (int run_number = 0; run_number < runs_per_destination; ++run_number) {
+    SCOPED_TRACE("run " + std::to_string(run_number));
+    const Event& e = events[run_number % 3];
+    const long moment = static_cast<long>(run_number) * 467;
+    TemporaryDirectory directory;
+    const std::string path = directory.file(table_file_name);
+    ChildOptions options;
+    OneProcessor processor;
+    bool held_back = false;
+    bool sent = false;
+    bool mid_table = false;
+    options.script = {
+        // All but the ready pause's line, which comes once the program's
+        // thread is held back.
+        testing_support::write_input(table_answers.substr(0, table_answers.size() - 1)),
+        testing_support::await_output(whole_dialog.size() - 1),
+        testing_support::act([&](int pid) {
+          testing_support::wait_until_reading(pid, 0);
+          held_back = processor.hold_back(pid);
+        }),
+        testing_support::write_input("\n"),
+        testing_support::close_input(),
+        testing_support::poll([&](int pid, const std::string&) {
+          struct stat status {};
+          if (::stat(path.c_str(), &status) == 0 && status.st_size >= moment) return stop(pid) || true;
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+          return false;
+        }),
+        testing_support::act([&](int pid) {
+          const std::optional<std::string> so_far = testing_support::read_file(path);
+          mid_table = so_far && view_table(*so_far).rows.size() < static_cast<std::size_t>(table_rows);
+          sent = ::kill(pid, e.signal) == 0;
+          ::kill(pid, SIGCONT);
+        }),
+    };
+    const VaptabRun run = run_vaptab_in(directory, options);
+    EXPECT_TRUE(held_back);
+    if (sent && mid_table) ++arrived_mid_table;
+    // The ready pause's read settled the console; nothing is owed there.
+    EXPECT_EQ(run.console, whole_dialog);
+    ASSERT_TRUE(run.table_file);
+    if (run.exit_status == 0) {
+      EXPECT_EQ(run.errors, "");
+      const TableView view = view_table(*run.table_file);
+      EXPECT_EQ(view.shape, table_shape(table_rows));
+      EXPECT_TRUE(view.ends_with_line_end);
+      continue;
+    }
+    expect_event_ending(run, e);
+    expect_whole_records(*run.table_file);
+  }
+  EXPECT_GE(arrived_mid_table, runs_per_destination / 3) << "the tables were finished before their signal came";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SignalDuringTheTable, testing::Range(0, runs_per_destination));

@@ -1,4 +1,4 @@
-#include "tests/app/vaptab_run.h"
+#include "tests/run/vaptab_run.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +73,7 @@ VaptabRun run_vaptab(const std::string& answers, const std::optional<std::string
   testing_support::TemporaryDirectory directory;
   if (existing_file) testing_support::write_file(directory.file(table_file_name), *existing_file);
   testing_support::ChildOptions options;
-  options.input = answers;
+  options.script = testing_support::whole_input(answers);
   return run_vaptab_in(directory, options);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/whole_run_names.h"
+#include "tests/run/whole_run_names.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ ChildOptions output_to(const char* path) {
 }
 ChildOptions output_closed() {
   ChildOptions options;
-  options.close_output = true;
+  options.start_without_output = true;
   return options;
 }
 
@@ -163,14 +163,19 @@ TEST_P(InterruptWhileRowsAreHeld, EndsWithTheRecordsReallyWritten) {
   options.output_pipe_size = 4096;
   options.error_pipe_size = 4096;
   options.error_pipe_prefill = 4096;
-  options.errors_held_milliseconds = 500;
   bool blocked = false;
   bool reporting = false;
-  options.on_output = [&](int pid, const std::string&) {
-    blocked = testing_support::wait_until_writing(pid, 1);
-    if (blocked) ::kill(pid, SIGINT);
-    reporting = blocked && testing_support::wait_until_some_thread_writing(pid, 2);
-    return true;
+  // Standard error is read only half a second after the signal.
+  options.script = {
+      testing_support::close_input(),
+      testing_support::hold_errors(),
+      testing_support::await_output(1),
+      testing_support::act([&](int pid) {
+        blocked = testing_support::wait_until_writing(pid, 1);
+        if (blocked) ::kill(pid, SIGINT);
+        reporting = blocked && testing_support::wait_until_some_thread_writing(pid, 2);
+      }),
+      testing_support::release_errors_after(std::chrono::milliseconds(500)),
   };
   const VaptabRun run = run_with(c.arguments, options);
   ASSERT_TRUE(blocked) << "the program never filled the pipe";

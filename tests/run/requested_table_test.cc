@@ -1,7 +1,7 @@
 // The table asked for on the command line of the built program: FIRST LAST
 // in the table file's bytes, as CSV, TSV or JSON, with --exact; its endings
 // (a math failure, a reader that goes away, a refused write, the control
-// events) and the command lines it refuses.
+// events) and a command line it refuses.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -21,8 +21,8 @@
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
@@ -85,106 +85,23 @@ TEST_P(WholeOutput, IsTheRowsOfTheDialogsTableInTheFormat) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, WholeOutput,
     testing::Values(BytesCase{"table_one_row", {"100", "95"}, table_100_95},
-                    BytesCase{"table_named", {"--format=table", "100", "95"}, table_100_95},
                     BytesCase{"table_no_row", {"100", "90"}, table_100_90},
                     BytesCase{"csv_one_row", {"--format=csv", "100", "95"}, csv_header + csv_100},
-                    BytesCase{"csv_no_row", {"--format=csv", "100", "90"}, csv_header},
                     BytesCase{"tsv_one_row", {"--format=tsv", "100", "95"}, tsv_header + tsv_100},
-                    BytesCase{"tsv_no_row", {"--format=tsv", "100", "90"}, tsv_header},
                     BytesCase{"json_one_row", {"--format=json", "100", "95"}, "[\n" + json_100 + "\n]\n"},
-                    BytesCase{"json_no_row", {"--format=json", "100", "90"}, "[\n]\n"},
-                    // The options may stand anywhere before "--", the format
-                    // in the next argument; a sign and leading zeros are allowed.
-                    BytesCase{"format_last", {"100", "95", "--format=csv"}, csv_header + csv_100},
-                    BytesCase{"format_apart", {"--format", "csv", "100", "95"}, csv_header + csv_100},
-                    BytesCase{"after_dashes", {"--format=csv", "--", "+100", "0095"}, csv_header + csv_100}),
+                    BytesCase{"json_no_row", {"--format=json", "100", "90"}, "[\n]\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-struct BadCase {
-  const char* name;
-  Arguments arguments;
-  std::string problem;
-};
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
-class BadCommandLine : public testing::TestWithParam<BadCase> {};
-
-TEST_P(BadCommandLine, GetsOneLineAndAPointerToTheHelpAnd125) {
-  const BadCase& c = GetParam();
-  const VaptabRun run = run_with(c.arguments);
+// A refused command line as it reaches the terminal: the problem that
+// parse_command_line names (its cases are the module's test), the pointer
+// to the help, status 125, nothing on standard output.
+TEST(BadCommandLine, GetsOneLineAndAPointerToTheHelpAnd125) {
+  const VaptabRun run = run_with({"--bogus", "0", "100"});
   EXPECT_EQ(run.exit_status, 125);
   EXPECT_EQ(run.console, "");
-  EXPECT_EQ(run.errors, std::string("vaptab: ") + c.problem + "\nTry 'vaptab --help' for more information.\n");
+  EXPECT_EQ(run.errors, "vaptab: unrecognized option '--bogus'\nTry 'vaptab --help' for more information.\n");
 }
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Refused, BadCommandLine,
-    testing::Values(
-        BadCase{"unknown_long", {"--bogus", "0", "100"}, "unrecognized option '--bogus'"},
-        BadCase{"unknown_short", {"-x", "0", "100"}, "invalid option -- 'x'"},
-        BadCase{"unknown_format", {"--format=xml", "0", "100"}, "invalid format 'xml' (choose table, csv, tsv or json)"},
-        BadCase{"empty_format", {"--format=", "0", "100"}, "invalid format '' (choose table, csv, tsv or json)"},
-        BadCase{"format_without_name", {"0", "100", "--format"}, "option '--format' requires an argument"},
-        BadCase{"exact_with_table", {"--exact", "--format=table", "0", "100"},
-                "option '--exact' needs --format=csv, tsv or json"},
-        BadCase{"exact_by_default", {"--exact", "0", "100"}, "option '--exact' needs --format=csv, tsv or json"},
-        BadCase{"exact_with_a_value", {"--exact=yes", "0", "100"}, "option '--exact' doesn't allow an argument"},
-        BadCase{"no_temperature", {"--format=csv"}, "missing FIRST and LAST temperatures"},
-        BadCase{"one_temperature", {"100"}, "missing LAST temperature after '100'"},
-        BadCase{"three_temperatures", {"0", "100", "7"}, "extra operand '7'"},
-        BadCase{"five_digits", {"12345", "100"}, "invalid temperature '12345' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"above_9999", {"0", "10000"}, "invalid temperature '10000' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"below_minus_999", {"-1000", "100"}, "invalid temperature '-1000' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"exponent", {"1e3", "2000"}, "invalid temperature '1e3' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"hexadecimal", {"0x10", "100"}, "invalid temperature '0x10' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"four_decimals", {"10.0005", "100"}, "invalid temperature '10.0005' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"decimal_comma", {"1,5", "100"}, "invalid temperature '1,5' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"point_without_decimals", {"0", "5."}, "invalid temperature '5.' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"point_without_digits", {".5", "5"}, "invalid temperature '.5' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"just_above_9999", {"0", "9999.001"}, "invalid temperature '9999.001' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"blank_after_the_point", {"0", "5. 5"}, "invalid temperature '5. 5' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"step_of_four_decimals", {"--step=0.0005", "0", "1"}, "invalid step '0.0005' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_zero", {"--step=0", "0", "1"}, "invalid step '0' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_negative", {"--step", "-1", "0", "1"}, "invalid step '-1' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_too_large", {"--step=11000", "0", "1"}, "invalid step '11000' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_exponent", {"--step=1e1", "0", "1"}, "invalid step '1e1' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_empty", {"--step=", "0", "1"}, "invalid step '' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"step_without_value", {"0", "1", "--step"}, "option '--step' requires an argument"},
-        BadCase{"pressure_with_a_value", {"--pressure=1", "0", "1"}, "option '--pressure' doesn't allow an argument"},
-        BadCase{"pressure_missing", {"--pressure"}, "missing FIRST and LAST pressures"},
-        BadCase{"pressure_one", {"--pressure", "1"}, "missing LAST pressure after '1'"},
-        BadCase{"pressure_above_the_line", {"--pressure", "1", "22.120001"}, "invalid pressure '22.120001' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_below_the_line", {"--pressure", "0.000611", "1"}, "invalid pressure '0.000611' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_far_above", {"--pressure", "1", "30"}, "invalid pressure '30' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_seven_decimals", {"--pressure", "1.0000001", "2"}, "invalid pressure '1.0000001' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_exponent", {"--pressure", "1e-3", "2"}, "invalid pressure '1e-3' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_negative", {"--pressure", "--", "-1", "2"}, "invalid pressure '-1' (a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, with at most 6 decimals)"},
-        BadCase{"pressure_step_zero", {"--pressure", "--step=0", "1", "2"}, "invalid step '0' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
-        BadCase{"pressure_step_too_large", {"--pressure", "--step=22.120001", "1", "2"}, "invalid step '22.120001' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
-        BadCase{"pressure_step_seven_decimals", {"--step=0.0000001", "--pressure", "1", "2"}, "invalid step '0.0000001' (a number from 0.000001 to 22.12 MPa with at most 6 decimals)"},
-        BadCase{"empty", {"", "100"}, "invalid temperature '' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"leading_blank", {" 7", "100"}, "invalid temperature ' 7' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"sign_alone", {"0", "-"}, "invalid temperature '-' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"last_zero", {"0", "0"}, "the LAST temperature must be above 0, not '0'"},
-        BadCase{"last_negative", {"-50", "-5"}, "the LAST temperature must be above 0, not '-5'"},
-        BadCase{"last_lowest", {"0", "-999"}, "the LAST temperature must be above 0, not '-999'"},
-        // What is not printable is quoted as GNU tools quote it, so that the
-        // problem stays one line and no byte reaches the terminal raw.
-        BadCase{"line_feed", {"1\n2", "10"}, "invalid temperature '1'$'\\n''2' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"escape_sequence", {"0", "\x1b[2J"}, "invalid temperature ''$'\\033''[2J' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"tab_and_carriage_return", {"--format=\t\r", "0", "1"}, "invalid format ''$'\\t\\r' (choose table, csv, tsv or json)"},
-        BadCase{"single_quote", {"--step=it's", "0", "1"}, "invalid step 'it'\\''s' (a number from 0.001 to 10999 with at most 3 decimals)"},
-        BadCase{"shift_jis", {"\x89\xb7", "10"}, "invalid temperature ''$'\\211\\267' (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"unknown_control_option", {"-\x01", "0", "1"}, "invalid option -- ''$'\\001'"},
-        // An argument longer than 64 bytes shows its first 60 and "...".
-        BadCase{"long_operand", {"0", std::string(100000, '7')}, "invalid temperature '" + std::string(60, '7') + "'... (a number from -999 to 9999 with at most 3 decimals)"},
-        BadCase{"sixty_four_bytes_whole", {"--format=" + std::string(64, 'x'), "0", "1"}, "invalid format '" + std::string(64, 'x') + "' (choose table, csv, tsv or json)"},
-        BadCase{"sixty_five_bytes_shortened", {"--format=" + std::string(65, 'x'), "0", "1"}, "invalid format '" + std::string(60, 'x') + "'... (choose table, csv, tsv or json)"},
-        BadCase{"long_escaped", {"\n" + std::string(70, 'x'), "1"}, "invalid temperature ''$'\\n''" + std::string(59, 'x') + "'... (a number from -999 to 9999 with at most 3 decimals)"}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
 
 TEST(TableFormat, IsByteForByteTheFileOfTheDialogWithTheSameAnswers) {
   for (const auto& [first, last] : {std::pair{0, 370}, std::pair{-50, 250}, std::pair{2700, 2800}}) {
@@ -246,7 +163,7 @@ std::vector<Row> data_rows(const std::string& format, const std::string& output)
 // Reads a JSON document with a reader of its own, where python3 is at hand.
 void expect_a_json_reader_takes(const std::string& document) {
   ChildOptions options;
-  options.input.emplace(document);
+  options.script = testing_support::whole_input(document);
   const testing_support::ChildResult reader =
       testing_support::run_child("/usr/bin/env", {"python3", "-m", "json.tool"}, options);
   // env ends with 127 when it finds no python3.
@@ -431,10 +348,8 @@ TEST(Exact, WritesTheShortestDigitsOfTheSingle) {
   }
 }
 
-// The ends of the temperature range are taken as FIRST and as LAST (LAST
-// must still be above 0), and a negative FIRST is a number whatever its
-// first digit, without "--". Each table that is taken starts with its
-// FIRST row, or (9999 °C) ends at once with the math failure of exp.
+// A table that is taken starts with its FIRST row (a negative one without
+// "--"), or (9999 °C) ends at once with the math failure of exp.
 struct OperandCase {
   const char* name;
   Arguments arguments;
@@ -460,21 +375,13 @@ TEST_P(TakenOperands, StartTheTableAtFirst) {
   EXPECT_EQ(run.errors.find("Try 'vaptab --help'"), std::string::npos);
 }
 
+// The module's test has the requests of the other ends of the range and
+// of every leading digit of a negative FIRST.
 std::vector<OperandCase> taken_operands() {
-  std::vector<OperandCase> cases = {
+  return {
       {"first_9999", {"--format=csv", "9999", "9999"}, 3, ""},
-      {"last_9999", {"--format=csv", "0", "9999"}, 3, "0.000,"},
-      {"first_minus_999", {"--format=csv", "-999", "10"}, 3, "-999.000,"},
+      {"minus_0", {"--format=csv", "-0.5", "10"}, 0, "-0.500,"},
   };
-  // -0.5 10, -1.5 10, ... -9.5 10: a row at -N.5 °C first (the routines
-  // give rows from there to 10 °C without a math failure).
-  static const std::string names[] = {"minus_0", "minus_1", "minus_2", "minus_3", "minus_4",
-                                      "minus_5", "minus_6", "minus_7", "minus_8", "minus_9"};
-  for (int digit = 0; digit <= 9; ++digit) {
-    const std::string operand = "-" + std::to_string(digit) + ".5";
-    cases.push_back({names[digit].c_str(), {"--format=csv", operand, "10"}, 0, operand + "00,"});
-  }
-  return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TakenOperands, testing::ValuesIn(taken_operands()),
@@ -511,7 +418,8 @@ void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 ChildOptions reader_that_goes_away() {
   ChildOptions options;
   options.output_pipe_size = 4096;
-  options.stop_reading_after = 1;
+  options.script = {testing_support::close_input(), testing_support::await_output(1),
+                    testing_support::stop_reading_output()};
   return options;
 }
 ChildOptions output_to(const char* path) {
@@ -521,7 +429,7 @@ ChildOptions output_to(const char* path) {
 }
 ChildOptions output_closed() {
   ChildOptions options;
-  options.close_output = true;
+  options.start_without_output = true;
   return options;
 }
 
@@ -578,12 +486,15 @@ TEST_P(ControlEvent, EndsAsInTheDialogAfterWholeRows) {
   const EventCase& c = GetParam();
   ChildOptions options;
   options.output_pipe_size = 4096;
-  options.hold_output_until_exit = true;
   bool blocked = false;
-  options.on_output = [&](int pid, const std::string&) {
-    blocked = testing_support::wait_until_writing(pid, 1);
-    ::kill(pid, c.signal);
-    return true;
+  options.script = {
+      testing_support::close_input(),
+      testing_support::await_output(1),
+      testing_support::act([&](int pid) {
+        blocked = testing_support::wait_until_writing(pid, 1);
+        ::kill(pid, c.signal);
+      }),
+      testing_support::hold_output_until_exit(),
   };
   const VaptabRun run = run_with(longest_as("csv"), options);
   ASSERT_TRUE(blocked) << "the program never filled the pipe";

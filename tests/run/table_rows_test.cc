@@ -21,8 +21,8 @@
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
 #include "props/saturation_temperature.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -159,7 +159,8 @@ TEST(LargestCounts, StreamFromTheFirstRow) {
     TemporaryDirectory directory;
     ChildOptions options;
     options.extra_environment.push_back("LC_ALL=C");
-    options.stop_reading_after = 20000;
+    options.script = {testing_support::close_input(), testing_support::await_output(20000),
+                      testing_support::stop_reading_output()};
     const VaptabRun run = vaptab_test::run_vaptab_in(directory, options, arguments);
     EXPECT_EQ(run.exit_status, 141);
     EXPECT_EQ(run.errors, "");

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -62,7 +62,7 @@ class PrintPrograms : public testing::Test {
 
   ChildOptions options(const std::string& behaviour) const {
     ChildOptions o;
-    o.input = answers(0, 370, 2);
+    o.script = testing_support::whole_input(answers(0, 370, 2));
     o.extra_environment = {"PATH=" + bin_.string() + ":/usr/bin:/bin", "PRINTER=", "LPDEST=", "LANG=ja_JP.UTF-8",
                            "LP_BEHAVIOUR=" + behaviour};
     return o;
@@ -73,7 +73,7 @@ class PrintPrograms : public testing::Test {
   // The table of 0 to 370 °C as the file gets it, in UTF-8.
   std::string table_in_utf8() {
     ChildOptions o;
-    o.input = answers(0, 370, 1);
+    o.script = testing_support::whole_input(answers(0, 370, 1));
     const VaptabRun run = run_vaptab_in(table_directory_, o);
     return run.table_file ? utf8_of(*run.table_file) : "";
   }
@@ -155,18 +155,19 @@ TEST_F(PrintPrograms, LpThatCannotFinishTheJobEndsTheRunWith28InItsOwnWords) {
 TEST_F(PrintPrograms, LpGoneBeforeTheTableIsARefusedRecordThenTheClose) {
   ChildOptions o = options("gone");
   const std::string table_answers = answers(0, 370, 2);
-  o.input = table_answers.substr(0, table_answers.size() - 1);  // all but the ready pause's line
-  o.keep_input_open = true;
-  o.late_input = "\n";
   bool gone = false;
-  o.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < console::up_to_output_menu().size()) return false;
-    for (int tries = 0; tries < 500 && !gone; ++tries) {
-      gone = fs::exists(bin_ / "lp.gone");
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    testing_support::wait_until_reading(pid, 0);
-    return true;
+  o.script = {
+      // All but the ready pause's line.
+      testing_support::write_input(table_answers.substr(0, table_answers.size() - 1)),
+      testing_support::await_output(console::up_to_output_menu().size()),
+      testing_support::act([&](int pid) {
+        for (int tries = 0; tries < 500 && !gone; ++tries) {
+          gone = fs::exists(bin_ / "lp.gone");
+          if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        testing_support::wait_until_reading(pid, 0);
+      }),
+      testing_support::write_input("\n"),
   };
   const VaptabRun run = run_vaptab_in(directory_, o);
   ASSERT_TRUE(gone);
@@ -242,13 +243,9 @@ class SignalWhileLpFinishes : public PrintPrograms, public testing::WithParamInt
 TEST_P(SignalWhileLpFinishes, EndsTheRunAtOnceAndLeavesLpTheJob) {
   const WaitEvent& e = GetParam();
   ChildOptions o = options("linger");
-  o.keep_polling = true;
   bool sent = false;
-  o.on_output = [&](int pid, const std::string&) {
-    if (!fs::exists(bin_ / "lp.waiting")) return false;
-    sent = ::kill(pid, e.signal) == 0;
-    return true;
-  };
+  o.script.push_back(testing_support::poll([&](int, const std::string&) { return fs::exists(bin_ / "lp.waiting"); }));
+  o.script.push_back(testing_support::act([&](int pid) { sent = ::kill(pid, e.signal) == 0; }));
   const VaptabRun run = run_vaptab_in(directory_, o);
   ASSERT_TRUE(sent);
   EXPECT_EQ(run.signal, 0);
@@ -293,7 +290,7 @@ TEST_F(PrintPrograms, LpSlowerThanTwentySecondsIsWaitedForAndTheWaitIsTold) {
 // prints, as anywhere else.
 TEST_F(PrintPrograms, WithoutDevNullTheJobStillPrints) {
   ChildOptions probe;
-  probe.input = "";
+  probe.script = testing_support::whole_input("");
   if (testing_support::run_child("/bin/sh", {"-c", "unshare -m true"}, probe).exit_status != 0) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
@@ -301,7 +298,7 @@ TEST_F(PrintPrograms, WithoutDevNullTheJobStillPrints) {
   testing_support::write_file(run_directory.file("answers"), answers(0, 370, 2));
   ChildOptions o = options("print");
   o.directory = run_directory.path();
-  o.input = "";
+  o.script = testing_support::whole_input("");
   o.extra_environment.push_back(std::string("VAPTAB=") + VAPTAB_BINARY);
   const ChildResult shell =
       testing_support::run_child("/bin/sh",

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::vector<Row> traceback_rows(const std::string& errors) {
 ChildResult run_program(const std::string& program, const FailureCase& c, const TemporaryDirectory& directory) {
   ChildOptions options;
   options.directory = directory.path();
-  options.input = c.answers;
+  options.script = testing_support::whole_input(c.answers);
   if (c.output_full) options.output_path = "/dev/full";
   const char* sanitizer_options = std::getenv("TSAN_OPTIONS");
   options.extra_environment.push_back(

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -223,7 +223,7 @@ TEST_P(RefusedKeyboard, EndsTheRunWith39AtTheFirstQuestion) {
   testing_support::TemporaryDirectory directory;
   testing_support::ChildOptions options;
   if (c.close_input) {
-    options.close_input = true;
+    options.start_without_input = true;
   } else {
     options.input_path = directory.path();
   }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -46,9 +46,9 @@ TEST_P(RefusingConsole, EndsWith38AtTheBannerAndCreatesNoFile) {
   const ConsoleCase& c = GetParam();
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, 10, 1);
+  options.script = testing_support::whole_input(answers(0, 10, 1));
   if (c.closed) {
-    options.close_output = true;
+    options.start_without_output = true;
   } else {
     options.output_path = "/dev/full";
   }
@@ -79,9 +79,10 @@ class ConsoleReaderGoes : public testing::TestWithParam<std::size_t> {};
 TEST_P(ConsoleReaderGoes, InTheMiddleOfTheTableIsABrokenPipe) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, long_table_last, 3);
   options.output_pipe_size = 4096;
-  options.stop_reading_after = whole_dialog.size() + GetParam();
+  options.script = testing_support::whole_input(answers(0, long_table_last, 3));
+  options.script.push_back(testing_support::await_output(whole_dialog.size() + GetParam()));
+  options.script.push_back(testing_support::stop_reading_output());
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0) << "SIGPIPE must not end the program";
   // The console unit's close owes the LF of the last record and meets the
@@ -137,7 +138,7 @@ TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   const FileLimitCase& c = GetParam();
   TemporaryDirectory normal_directory;
   ChildOptions normal_options;
-  normal_options.input = answers(0, 100, 1);
+  normal_options.script = testing_support::whole_input(answers(0, 100, 1));
   const VaptabRun normal = run_vaptab_in(normal_directory, normal_options);
   ASSERT_EQ(normal.exit_status, 0);
   ASSERT_TRUE(normal.table_file);
@@ -153,7 +154,7 @@ TEST_P(TableFileLimit, EndsWhereTheFileStopsGrowing) {
   TemporaryDirectory directory;
   const std::string path = directory.file(table_file_name);
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   options.file_size_limit = limit;
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0) << "SIGXFSZ is ignored";
@@ -185,7 +186,7 @@ TEST(TableFile, OnAFullDeviceEndsWith38AtTheFirstRecord) {
   const std::string path = directory.file(table_file_name);
   std::filesystem::create_symlink("/dev/full", path);
   ChildOptions options;
-  options.input = answers(0, 10, 1);
+  options.script = testing_support::whole_input(answers(0, 10, 1));
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 28);
@@ -200,7 +201,7 @@ TEST(TableFile, ADirectoryInTheWayIsAnOpenFailureWithTheSystemText) {
   const std::string path = directory.file(table_file_name);
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   ChildOptions options;
-  options.input = answers(0, 10, 1);
+  options.script = testing_support::whole_input(answers(0, 10, 1));
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 30);
@@ -217,7 +218,7 @@ TEST(TableFile, AnUnwritableDirectoryIsAccessDenied) {
   TemporaryDirectory directory;
   ASSERT_EQ(::chmod(directory.path().c_str(), 0555), 0);
   ChildOptions options;
-  options.input = answers(0, 10, 1);
+  options.script = testing_support::whole_input(answers(0, 10, 1));
   options.as_nobody = true;
   const VaptabRun run = run_vaptab_in(directory, options);
   ::chmod(directory.path().c_str(), 0777);
@@ -236,7 +237,7 @@ TEST(TableFile, AReadOnlyFileEndsWith47AtTheFirstRecordAndStaysAsItWas) {
   const std::string old_table = "an older table\r\nwith two lines\r\n";
   testing_support::write_file(path, old_table, 0444);
   ChildOptions options;
-  options.input = answers(0, 10, 1);
+  options.script = testing_support::whole_input(answers(0, 10, 1));
   options.as_nobody = true;
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.signal, 0);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST_P(RefusedTableWriteTraceback, StartsInTheRecordsWriteAndTheStatement) {
   testing_support::TemporaryDirectory directory;
   if (c.file_is_dev_full) std::filesystem::create_symlink("/dev/full", directory.file(vaptab_test::table_file_name));
   testing_support::ChildOptions options;
-  options.input = answers(0, 370);
+  options.script = testing_support::whole_input(answers(0, 370));
   options.file_size_limit = c.size_limit;
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_NE(run.errors.find("severe (38): error during write, unit 6"), std::string::npos) << run.errors;

@@ -56,7 +56,7 @@ class RealConsoleRefuses : public testing::TestWithParam<RefusingConsoleCase> {}
 TEST_P(RealConsoleRefuses, WithNumber38AndThenTheCloseError) {
   ChildOptions options;
   options.output_path = "/dev/full";
-  options.close_output = GetParam().closed;
+  options.start_without_output = GetParam().closed;
   const ChildResult result = run_driver("console", options);
   EXPECT_EQ(result.exit_status, 28);
   EXPECT_EQ(report_lines(result), "vaptab: " + std::string(std::strerror(GetParam().error)) +
@@ -83,7 +83,7 @@ TEST(RealConsole, TheTracebackNamesTheFailingRoutine) {
 
 TEST(RealKeyboard, ReadsAPipedAnswer) {
   ChildOptions options;
-  options.input = "  42\n";
+  options.script = testing_support::whole_input("  42\n");
   const ChildResult result = run_driver("read", options);
   EXPECT_EQ(result.exit_status, 0);
   // Nothing is owed after the prompt, and a pipe does not echo the answer.
@@ -92,7 +92,7 @@ TEST(RealKeyboard, ReadsAPipedAnswer) {
 
 TEST(RealKeyboard, AClosedStandardInputIsTheEndOfInput) {
   ChildOptions options;
-  options.input = "";
+  options.script = testing_support::whole_input("");
   const ChildResult result = run_driver("read", options);
   EXPECT_EQ(result.exit_status, 24);
   EXPECT_EQ(report_of(result), "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n");
@@ -158,16 +158,17 @@ class SignalWhileReading : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(SignalWhileReading, ReportsClosesAndEndsWithTheEventStatus) {
   const SignalCase& c = GetParam();
   ChildOptions options;
-  options.input = "";
-  options.keep_input_open = true;
   bool sent = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.find("answer: ") == std::string::npos) return false;
-    // Sent once the read has settled the prompt's line: a signal that came
-    // between the prompt and the read would find the line still open, and
-    // the close would owe it an LF.
-    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.signal) == 0;
-    return true;
+  // Standard input stays open: the driver waits in its read.
+  options.script = {
+      testing_support::await_output(
+          [](int, const std::string& output) { return output.find("answer: ") != std::string::npos; }),
+      // Sent once the read has settled the prompt's line: a signal that came
+      // between the prompt and the read would find the line still open, and
+      // the close would owe it an LF.
+      testing_support::act([&](int pid) {
+        if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, c.signal) == 0;
+      }),
   };
   const ChildResult result = run_driver("read", options);
   ASSERT_TRUE(sent) << "the driver never waited for the answer";

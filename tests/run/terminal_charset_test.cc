@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
@@ -208,7 +208,7 @@ class ThroughAPipe : public testing::TestWithParam<PipeCase> {};
 TEST_P(ThroughAPipe, TheConsoleAndTheFileKeepTheirShiftJisBytes) {
   TemporaryDirectory directory;
   testing_support::ChildOptions options;
-  options.input = "0\n100\n4\n1\n\n";
+  options.script = testing_support::whole_input("0\n100\n4\n1\n\n");
   options.extra_environment = {GetParam().locale_setting};
   const vaptab_test::VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 0);

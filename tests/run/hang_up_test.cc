@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 
@@ -83,15 +83,13 @@ class InterruptedPipeline : public testing::TestWithParam<int> {};
 TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = vaptab_test::answers(0, vaptab_test::long_table_last, 3);
   options.output_to_program = {"sleep", "100"};
   options.output_pipe_size = 4096;
-  options.keep_polling = true;
   bool sent = false;
-  options.on_output = [&](int pid, const std::string&) {
+  options.script = testing_support::whole_input(vaptab_test::answers(0, vaptab_test::long_table_last, 3));
+  options.script.push_back(testing_support::act([&](int pid) {
     if (testing_support::wait_until_writing(pid, 1)) sent = ::kill(-pid, SIGINT) == 0;
-    return true;
-  };
+  }));
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent) << "the program never filled the pipe";
   EXPECT_EQ(run.signal, 0);

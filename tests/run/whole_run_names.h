@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
+#include "tests/run/vaptab_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 

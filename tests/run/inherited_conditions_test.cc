@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -43,7 +43,7 @@ const VaptabRun& ordinary_run(const std::string& answer_lines) {
   if (found == runs.end()) {
     TemporaryDirectory directory;
     ChildOptions options;
-    options.input = answer_lines;
+    options.script = testing_support::whole_input(answer_lines);
     found = runs.emplace(answer_lines, run_vaptab_in(directory, options)).first;
     EXPECT_EQ(found->second.exit_status, 0) << found->second.errors;
   }
@@ -106,10 +106,10 @@ TEST_P(ClosedAtStart, StaysClosedAndIsTakenByNoFile) {
   TemporaryDirectory directory;
   if (c.existing_file) testing_support::write_file(directory.file(table_file_name), *c.existing_file);
   ChildOptions options;
-  options.input = c.answers;
-  options.close_input = c.closed_fd == 0;
-  options.close_output = c.closed_fd == 1;
-  options.close_errors = c.closed_fd == 2;
+  options.script = testing_support::whole_input(c.answers);
+  options.start_without_input = c.closed_fd == 0;
+  options.start_without_output = c.closed_fd == 1;
+  options.start_without_errors = c.closed_fd == 2;
   // No CUPS client on the PATH either: the printer is not found.
   if (c.answers == answers(0, 10, 2)) options.extra_environment.push_back("PATH=" + directory.path());
   const VaptabRun run = run_vaptab_in(directory, options);
@@ -142,17 +142,17 @@ TEST_P(IgnoredAtStart, StaysIgnoredAndTheTableIsComplete) {
   TemporaryDirectory directory;
   ChildOptions options;
   options.ignored_signals = {GetParam().signal};
-  options.keep_input_open = true;
-  options.input = "0\n";
-  options.late_input = all_answers.substr(2);
   bool sent = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < console::banner().size() + console::ask_last().size()) return false;
-    // At the last-temperature question; the rest of the answers follow
-    // once a signal that was taken would have ended the run.
-    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, GetParam().signal) == 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return true;
+  options.script = {
+      testing_support::write_input("0\n"),
+      testing_support::await_output(console::banner().size() + console::ask_last().size()),
+      // At the last-temperature question; the rest of the answers follow
+      // once a signal that was taken would have ended the run.
+      testing_support::act([&](int pid) {
+        if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, GetParam().signal) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }),
+      testing_support::write_input(all_answers.substr(2)),
   };
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent);
@@ -192,31 +192,29 @@ TEST_P(NonBlocking, IsWaitedForUntilReady) {
   int expected_status = 0;
   if (c.fd == 0) {
     // Nothing to read at the first question: the answers come later.
-    options.keep_input_open = true;
-    options.late_input = answers(0, 100, 1);
-    options.on_output = [](int, const std::string& output) {
-      if (output.size() < console::banner().size()) return false;
-      // Time to find nothing there and wait.
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      return true;
+    options.script = {
+        testing_support::await_output(console::banner().size()),
+        // Time to find nothing there and wait.
+        testing_support::act([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }),
+        testing_support::write_input(answers(0, 100, 1)),
     };
     expected_console = whole_dialog;
   } else if (c.fd == 1) {
     // A long table on the console behind a small pipe and a slow reader.
-    options.input = answers(0, vaptab_test::long_table_last, 3);
     options.output_pipe_size = 4096;
-    options.on_output = [](int, const std::string&) {
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      return false;
-    };
+    options.script = testing_support::whole_input(answers(0, vaptab_test::long_table_last, 3));
+    options.script.push_back(testing_support::pause_after_each_output(std::chrono::microseconds(300)));
     expected_console = ordinary_run(answers(0, vaptab_test::long_table_last, 3)).console;
   } else {
     // A full standard error, read only a while after the report has begun.
-    options.input = "";
     options.error_pipe_size = 4096;
     options.error_pipe_prefill = 4096;
-    options.errors_held_milliseconds = 300;
-    options.on_output = [](int, const std::string&) { return true; };
+    options.script = {
+        testing_support::close_input(),
+        testing_support::hold_errors(),
+        testing_support::await_output(1),
+        testing_support::release_errors_after(std::chrono::milliseconds(300)),
+    };
     expected_console = console::banner();
     expected_errors = std::string(4096, '#') + "vaptab: severe (24): end-of-file during read, unit -4, file CONIN$\r\n";
     expected_status = 24;
@@ -257,7 +255,7 @@ TEST(TableFileKind, AFifoGetsTheWholeTable) {
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ChildOptions options;
-  options.input = all_answers;
+  options.script = testing_support::whole_input(all_answers);
   const VaptabRun run = run_vaptab_in(directory, options);
   std::string received;
   char buffer[65536];
@@ -273,7 +271,7 @@ TEST(TableFileKind, ALinkToDevNullTakesTheTable) {
   TemporaryDirectory directory;
   std::filesystem::create_symlink("/dev/null", directory.file(table_file_name));
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 0) << run.report();
   EXPECT_EQ(run.errors, "");
@@ -330,7 +328,7 @@ TEST(CurrentDirectory, APathLongerThanTheSystemTakesInOnePiece) {
   DeepDirectory deep(directory.path());
   ASSERT_GT(deep.path().size(), 4096u);
   ChildOptions options;
-  options.input = all_answers;
+  options.script = testing_support::whole_input(all_answers);
   const VaptabRun child = vaptab_test::run_vaptab_at(deep.path(), options);
   EXPECT_EQ(child.exit_status, 0) << child.errors;
   EXPECT_EQ(child.errors, "");
@@ -360,7 +358,7 @@ TEST_P(UnderAPrivateParent, TheFileIsOpenedAndNamedByItsWholePath) {
   const std::string path = work + "/" + table_file_name;
   if (c.existing_read_only_file) testing_support::write_file(path, *c.existing_read_only_file, 0444);
   ChildOptions options;
-  options.input = all_answers;
+  options.script = testing_support::whole_input(all_answers);
   options.as_nobody = true;
   const VaptabRun child = vaptab_test::run_vaptab_at(work, options);
   EXPECT_EQ(child.exit_status, c.status);
@@ -391,19 +389,20 @@ INSTANTIATE_TEST_SUITE_P(AsAnUnprivilegedUser, UnderAPrivateParent,
 TEST(InterruptWithErrorsFull, StopsTheDialogBeforeTheReportIsOut) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.keep_input_open = true;
-  options.late_input = answers(0, 100, 3);
   options.error_pipe_size = 4096;
   options.error_pipe_prefill = 4096;
-  options.errors_held_milliseconds = 500;
   bool sent = false;
   bool reporting = false;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < console::banner().size()) return false;
-    if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, SIGINT) == 0;
-    // The answers come once the report waits for room.
-    reporting = testing_support::wait_until_some_thread_writing(pid, 2);
-    return true;
+  options.script = {
+      testing_support::hold_errors(),
+      testing_support::await_output(console::banner().size()),
+      testing_support::act([&](int pid) {
+        if (testing_support::wait_until_reading(pid, 0)) sent = ::kill(pid, SIGINT) == 0;
+        // The answers come once the report waits for room.
+        reporting = testing_support::wait_until_some_thread_writing(pid, 2);
+      }),
+      testing_support::write_input(answers(0, 100, 3)),
+      testing_support::release_errors_after(std::chrono::milliseconds(500)),
   };
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent);
@@ -440,7 +439,7 @@ TEST(FullFileSystem, LeavesWholeRecordsOnly) {
   if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
   const std::string path = directory.file(table_file_name);
   ChildOptions options;
-  options.input = answers(0, vaptab_test::long_table_last, 1);
+  options.script = testing_support::whole_input(answers(0, vaptab_test::long_table_last, 1));
   const VaptabRun run = run_vaptab_in(directory, options);
   const std::string write_error =
       system_text(ENOSPC) + "vaptab: severe (38): error during write, unit 6, file " + path + "\r\n";
@@ -492,7 +491,7 @@ TEST_P(SmallAddressSpace, EveryLimitAboveTheLoadersOwnEndsTheRunAsWithout) {
   const auto run_under = [&](std::optional<unsigned long> limit) {
     TemporaryDirectory directory;
     ChildOptions options;
-    options.input = c.input;
+    options.script = testing_support::whole_input(c.input);
     options.address_space_limit = limit;
     return run_vaptab_in(directory, options, c.arguments);
   };

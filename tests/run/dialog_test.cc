@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST(Dialog, AMissingPrinterEndsTheRunWith29) {
   // Nor are the CUPS client programs on the PATH.
   testing_support::TemporaryDirectory directory;
   testing_support::ChildOptions options;
-  options.input = "0\n10\n4\n2\n\n";
+  options.script = testing_support::whole_input("0\n10\n4\n2\n\n");
   options.extra_environment.push_back("PATH=" + directory.path());
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(run.console, banner + ask_last + pitch_menu + output_menu);

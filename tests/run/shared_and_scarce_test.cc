@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST_P(FewDescriptors, EndTwentyRunsAlikeWithoutAHang) {
   for (int run_number = 0; run_number < 20; ++run_number) {
     SCOPED_TRACE(run_number);
     ChildOptions options;
-    options.input = c.input;
+    options.script = testing_support::whole_input(c.input);
     options.extra_environment = {"VAPTAB_LIMIT=" + std::to_string(c.limit)};
     // Descriptors that the test's own parents left open are closed first.
     const ChildResult run = run_script(std::string("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ") +
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
 // The test process forks only from its one thread: a fork beside other
 // threads of the test can leave the child without a lock that it needs
 // (ThreadSanitizer's run-time above all). What must happen while the
-// program runs is done from on_output, on the test's thread.
+// program runs is done from the steps of its script, on the test's thread.
 
 // Everything a FIFO read end holds now.
 std::string drain(int fd) {
@@ -154,16 +154,15 @@ TEST(FifoAsTheFile, ALateReaderGetsTheWholeTable) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
   int reader = -1;
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
   // The program waits in the open for 300 ms before the reader comes; the
   // table then stays in the FIFO until it is drained.
-  options.on_output = [&](int, const std::string& output) {
-    if (output.size() < up_to_the_answer.size()) return false;
+  options.script.push_back(testing_support::await_output(up_to_the_answer.size()));
+  options.script.push_back(testing_support::act([&](int) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    return true;
-  };
+  }));
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   ASSERT_GE(reader, 0);
   const std::string received = drain(reader);
@@ -182,11 +181,11 @@ TEST(FifoAsTheFile, AReaderThatLeavesEndsTheRunWith38And28) {
   ASSERT_GE(early, 0);
   ASSERT_GE(::fcntl(early, F_SETPIPE_SZ, 4096), 0);
   ChildOptions options;
-  options.input = answers(0, vaptab_test::long_table_last, 1);
+  options.script = testing_support::whole_input(answers(0, vaptab_test::long_table_last, 1));
   const std::string dialog = vaptab_test::console::whole_dialog();
   std::size_t got = 0;
-  options.on_output = [&](int, const std::string& output) {
-    if (output.size() < dialog.size()) return false;
+  options.script.push_back(testing_support::await_output(dialog.size()));
+  options.script.push_back(testing_support::act([&](int) {
     char buffer[10];
     for (int waited = 0; got < sizeof buffer && waited < 10000; waited += 5) {
       const ssize_t n = ::read(early, buffer, sizeof buffer - got);
@@ -194,8 +193,7 @@ TEST(FifoAsTheFile, AReaderThatLeavesEndsTheRunWith38And28) {
       if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::close(early);
-    return true;
-  };
+  }));
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(got, 10u);
   EXPECT_EQ(run.exit_status, 28);
@@ -207,14 +205,13 @@ TEST(FifoAsTheFile, WithoutAReaderCtrlCEndsTheWait) {
   const std::string path = directory.file(table_file_name);
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < up_to_the_answer.size()) return false;
+  options.script.push_back(testing_support::await_output(up_to_the_answer.size()));
+  options.script.push_back(testing_support::act([&](int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the open
     ::kill(pid, SIGINT);
-    return true;
-  };
+  }));
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 130);
   EXPECT_EQ(run.errors, "vaptab: error (200): program aborting due to control-C event\r\n");
@@ -227,7 +224,7 @@ TEST(FifoAsTheFile, ReadOnlyEndsAtOnceWith47) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   options.as_nobody = true;
   const auto start = std::chrono::steady_clock::now();
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
@@ -248,7 +245,7 @@ TEST_P(LimitInsideTheTitle, LeavesTheFileEmptyAndEndsWith38) {
   const std::string path = directory.file(table_file_name);
   testing_support::write_file(path, std::string(500, 'x') + "\r\n");
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   options.file_size_limit = GetParam();
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 38);
@@ -318,21 +315,20 @@ TEST(FileLock, ARunWaitsForTheHolderSaysSoAndFinishesOnceItIsReleased) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   const std::string dialog = vaptab_test::console::whole_dialog();
   bool waited = false;
   std::optional<std::string> while_waiting;
   // From the output menu on: a run that waited earlier would never get
   // through its dialog.
   const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < up_to_the_answer.size()) return false;
+  options.script.push_back(testing_support::await_output(up_to_the_answer.size()));
+  options.script.push_back(testing_support::act([&](int pid) {
     waited = testing_support::wait_until_locking(pid);
     while_waiting = testing_support::read_file(path);
     ::close(holder);
     holder = -1;
-    return true;
-  };
+  }));
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   if (holder >= 0) ::close(holder);
   ASSERT_TRUE(waited) << "the run did not wait for the lock";
@@ -353,14 +349,13 @@ TEST(FileLock, CtrlCEndsTheWait) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   ChildOptions options;
-  options.input = answers(0, 100, 1);
+  options.script = testing_support::whole_input(answers(0, 100, 1));
   bool sent = false;
   const std::string up_to_the_answer = vaptab_test::console::up_to_output_menu();
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < up_to_the_answer.size()) return false;
+  options.script.push_back(testing_support::await_output(up_to_the_answer.size()));
+  options.script.push_back(testing_support::act([&](int pid) {
     if (testing_support::wait_until_locking(pid)) sent = ::kill(pid, SIGINT) == 0;
-    return true;
-  };
+  }));
   const VaptabRun run = vaptab_test::run_vaptab_in(directory, options);
   ::close(holder);
   ASSERT_TRUE(sent) << "the run did not wait for the lock";
@@ -378,19 +373,18 @@ TEST(FileLock, ARunAtItsReadyPauseHoldsUpNoOther) {
   const std::string second_answers = answers(200, 300, 1);
   testing_support::write_file(directory.file("second.answers"), second_answers);
   ChildOptions options;
-  options.input = first_answers.substr(0, first_answers.size() - 1);  // all but the ready pause's line
-  options.keep_input_open = true;
-  options.late_input = "\n";
+  // All but the ready pause's line, which comes once the second run is done.
+  options.script = {testing_support::write_input(first_answers.substr(0, first_answers.size() - 1))};
   ChildResult second;
   const std::string dialog = vaptab_test::console::whole_dialog();
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < dialog.size() - 1) return false;  // up to the ready message
+  options.script.push_back(testing_support::await_output(dialog.size() - 1));  // up to the ready message
+  options.script.push_back(testing_support::act([&](int pid) {
     testing_support::wait_until_reading(pid, 0);
     // A second run that waited for the first would wait for ever: it is
     // given ten seconds.
     second = run_script("timeout -s KILL 10 \"$VAPTAB\" <second.answers >/dev/null", directory.path());
-    return true;
-  };
+  }));
+  options.script.push_back(testing_support::write_input("\n"));
   const VaptabRun first = vaptab_test::run_vaptab_in(directory, options);
   EXPECT_EQ(second.exit_status, 0) << "the second run waited for the first";
   EXPECT_EQ(second.errors, "");
@@ -528,17 +522,16 @@ TEST(ReadersInTurn, AControlEventLeavesTheOffsetPastTheLinesUsed) {
                               answers(0, vaptab_test::long_table_last, 3) + "the rest\n");
   ChildOptions options;
   options.output_pipe_size = 4096;
-  // Not read from the signal to the end: the run cannot finish its table
-  // before the event ends it.
-  options.hold_output_until_exit = true;
   bool sent = false;
   const std::size_t dialog = vaptab_test::console::whole_dialog().size();
-  options.on_output = [&](int shell, const std::string& output) {
-    if (output.size() < dialog) return false;
+  options.script.push_back(testing_support::await_output(dialog));
+  options.script.push_back(testing_support::act([&](int shell) {
     const int run = child_of(shell);
     if (run > 0 && testing_support::wait_until_writing(run, 1)) sent = ::kill(run, SIGINT) == 0;
-    return true;
-  };
+  }));
+  // Not read from the signal to the end: the run cannot finish its table
+  // before the event ends it.
+  options.script.push_back(testing_support::hold_output_until_exit());
   const ChildResult shell =
       run_script("{ \"$VAPTAB\" 2>a.err; echo $? >a.status; cat >rest.txt; } <answers.txt", directory.path(), options);
   ASSERT_TRUE(sent);

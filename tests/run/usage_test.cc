@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/utf8_terminal.h"
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, ReaderGone, testing::Values("--help", "--vers
 TEST_P(ReaderGone, ThatTakesTheFirstLineLeavesTheRunItsZero) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = "";
+  options.script = testing_support::whole_input("");
   options.extra_environment = {std::string("VAPTAB=") + VAPTAB_BINARY, std::string("REQUEST=") + GetParam()};
   const ChildResult shell = testing_support::run_child(
       "/bin/bash",
@@ -198,8 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// --help and --version answer wherever they stand among the options; every
-// other command line that is not FIRST LAST is refused with 125.
+// A command line that is not FIRST LAST, with the dialog's answers at hand
+// on standard input: the answer or the refusal, and never the dialog. Where
+// --help and --version answer and what is refused is the module's test
+// (tests/app/command_line_test.cc); here, one run of each status.
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -215,7 +217,7 @@ TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
   const CommandLineCase& c = GetParam();
   TemporaryDirectory directory;
   ChildOptions options = in_the_c_locale();
-  options.input = "0\n100\n4\n1\n\n";
+  options.script = testing_support::whole_input("0\n100\n4\n1\n\n");
   const ChildResult run = run_with(c.arguments, directory, options);
   EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.first_output_line);
@@ -228,16 +230,7 @@ TEST_P(OtherCommandLines, AnswerOrAreRefusedAndNeverStartTheDialog) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OtherCommandLines,
     testing::Values(
-        CommandLineCase{"help_and_more", {"--help", "x"}, 0, "Usage: vaptab", ""},
         CommandLineCase{"version_after_an_operand", {"x", "--version"}, 0, "vaptab 3.00", ""},
-        CommandLineCase{"help_twice", {"--help", "--help"}, 0, "Usage: vaptab", ""},
-        CommandLineCase{"help_after_a_format", {"--format=csv", "--help"}, 0, "Usage: vaptab", ""},
-        CommandLineCase{"short_h", {"-h"}, 125, "", "vaptab: invalid option -- 'h'"},
-        CommandLineCase{"upper_case", {"--HELP"}, 125, "", "vaptab: unrecognized option '--HELP'"},
-        CommandLineCase{"with_a_value", {"--version=1"}, 125, "",
-                        "vaptab: option '--version' doesn't allow an argument"},
-        CommandLineCase{"a_prefix", {"--he"}, 125, "", "vaptab: unrecognized option '--he'"},
-        CommandLineCase{"empty", {""}, 125, "", "vaptab: missing LAST temperature after ''"},
         CommandLineCase{"a_word", {"help"}, 125, "", "vaptab: missing LAST temperature after 'help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on

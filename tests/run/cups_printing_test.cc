@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/vaptab_run.h"
-#include "tests/app/whole_run_names.h"
+#include "tests/run/vaptab_run.h"
+#include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -33,7 +33,7 @@ using testing_support::run_child;
 std::optional<std::string> shell(const std::string& command, const std::string& directory = "") {
   ChildOptions options;
   options.directory = directory;
-  options.input = "";
+  options.script = testing_support::whole_input("");
   options.extra_environment.push_back("LC_ALL=C");
   const auto result = run_child("/bin/sh", {"-c", command}, options);
   if (result.exit_status != 0) return std::nullopt;
@@ -131,7 +131,7 @@ class CupsPrinting : public testing::Test {
 TEST_F(CupsPrinting, TheTableIsOneJobOfTwoPagesAsLpPrintsTheConvertedFile) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, 370, 2);
+  options.script = testing_support::whole_input(answers(0, 370, 2));
   options.extra_environment = {"PRINTER=", "LPDEST="};  // the default destination
   const auto before = pdfs_in(output_);
   const VaptabRun printed = run_vaptab_in(directory, options);
@@ -143,7 +143,7 @@ TEST_F(CupsPrinting, TheTableIsOneJobOfTwoPagesAsLpPrintsTheConvertedFile) {
   ASSERT_EQ(jobs.size(), 1u) << "one job, in " << output_;
 
   // The same table from the file, as a user would print it by hand.
-  options.input = answers(0, 370, 1);
+  options.script = testing_support::whole_input(answers(0, 370, 1));
   ASSERT_EQ(run_vaptab_in(directory, options).exit_status, 0);
   const auto before_reference = pdfs_in(output_);
   ASSERT_TRUE(shell("iconv -f CP932 -t UTF-8 VAPTABV30.DOC | lp -s -d PDF -t 'vaptab 0-370'", directory.path()));
@@ -169,7 +169,7 @@ TEST_F(CupsPrinting, TheTableIsOneJobOfTwoPagesAsLpPrintsTheConvertedFile) {
 TEST_F(CupsPrinting, ADestinationThatCupsDoesNotKnowIsRefusedWith30) {
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, 370, 2);
+  options.script = testing_support::whole_input(answers(0, 370, 2));
   options.extra_environment = {"PRINTER=vaptab-no-such-queue", "LPDEST="};
   const VaptabRun run = run_vaptab_in(directory, options);
   EXPECT_EQ(run.exit_status, 30);
@@ -189,7 +189,7 @@ namespace {
 bool locales_installed() {
   static const bool installed = [] {
     ChildOptions options;
-    options.input = "";
+    options.script = testing_support::whole_input("");
     return run_child("/bin/sh", {VAPTAB_ENSURE_LOCALES}, options).exit_status == 0;
   }();
   return installed;
@@ -213,7 +213,7 @@ TEST_P(CupsInAnotherLanguage, FindsTheQueueAndReadsCupsWords) {
   if (!locales_installed()) GTEST_SKIP() << "ja_JP.UTF-8 or de_DE.UTF-8 is not installed (scripts/ensure-locales.sh)";
   TemporaryDirectory directory;
   ChildOptions options;
-  options.input = answers(0, 370, 2);
+  options.script = testing_support::whole_input(answers(0, 370, 2));
   options.extra_environment = {"PRINTER=", "LPDEST="};
   for (const std::string& entry : c.environment) options.extra_environment.push_back(entry);
   const auto before = pdfs_in(output_);
@@ -252,23 +252,24 @@ TEST_F(CupsPrinting, AStoppedSchedulerIsWaitedForAndTheJobPrintsOnce) {
   TemporaryDirectory directory;
   ChildOptions options;
   const std::string all_answers = answers(0, 370, 2);
-  options.input = all_answers.substr(0, all_answers.size() - 1);  // all but the ready pause's line
-  options.keep_input_open = true;
-  options.late_input = "\n";
   options.extra_environment = {"PRINTER=", "LPDEST="};
   const std::string dialog = vaptab_test::console::whole_dialog();
   pid_t resumer = -1;
-  options.on_output = [&](int pid, const std::string& output) {
-    if (output.size() < dialog.size() - 1) return false;  // at the ready pause: lp has started
-    testing_support::wait_until_reading(pid, 0);
-    ::kill(cupsd, SIGSTOP);
-    resumer = ::fork();
-    if (resumer == 0) {
-      ::sleep(23);
-      ::kill(cupsd, SIGCONT);
-      ::_exit(0);
-    }
-    return true;
+  options.script = {
+      // All but the ready pause's line.
+      testing_support::write_input(all_answers.substr(0, all_answers.size() - 1)),
+      testing_support::await_output(dialog.size() - 1),  // at the ready pause: lp has started
+      testing_support::act([&](int pid) {
+        testing_support::wait_until_reading(pid, 0);
+        ::kill(cupsd, SIGSTOP);
+        resumer = ::fork();
+        if (resumer == 0) {
+          ::sleep(23);
+          ::kill(cupsd, SIGCONT);
+          ::_exit(0);
+        }
+      }),
+      testing_support::write_input("\n"),
   };
   const auto before = pdfs_in(output_);
   const VaptabRun run = run_vaptab_in(directory, options);
