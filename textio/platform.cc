@@ -5,13 +5,13 @@
 
 namespace textio {
 
-Platform& posix_platform();  // posix_platform.cc
+Platform& system_platform();  // posix_platform.cc, or win32/win32_platform.cc
 
 namespace {
 Platform* installed = nullptr;
 }  // namespace
 
-Platform& platform() { return installed != nullptr ? *installed : posix_platform(); }
+Platform& platform() { return installed != nullptr ? *installed : system_platform(); }
 
 void install_platform(Platform* replacement) { installed = replacement; }
 

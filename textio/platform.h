@@ -2,7 +2,7 @@
 //
 // Every system call of the program goes through this interface; it is
 // abstract so that tests can replace it and inject failures. The POSIX
-// implementation lives in posix_platform.cc.
+// implementation lives in posix_platform.cc, the Windows one in win32/.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,22 @@ struct PipedProgram {
   int input_fd = -1;
   int errors_fd = -1;
   int error = 0;  ///< errno when it could not be started
+};
+
+/// What differs from system to system in how the program names things and
+/// ends, for the shared code to follow.
+struct SystemConventions {
+  /// The device that the printer "PRN" opens.
+  std::string printer_device;
+  /// Where that device does not exist, the printer is a print job on the
+  /// user's CUPS queue instead (else the connection fails with 29).
+  bool print_job_without_device = false;
+  /// What joins the current directory and a file's name in its full path.
+  char directory_separator = '/';
+  /// The exit status of a run that Ctrl+C ended: what the system's shells
+  /// show for a command that an interrupt ended, so that no script takes
+  /// an interrupted table for a complete one.
+  std::uint32_t interrupted_status = 0;
 };
 
 /// The console control events the program ends on.
@@ -146,6 +162,9 @@ class Platform {
   /// What wait_for_program returns for a program that has not ended in time.
   static constexpr int program_still_running = -2;
 
+  /// The system's conventions; the same for the whole run.
+  virtual SystemConventions conventions() = 0;
+
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;
   /// The system's message text for an errno value.
@@ -196,7 +215,7 @@ class Platform {
   [[noreturn]] virtual void exit_process(std::uint32_t status) = 0;
 };
 
-/// The platform in use: the POSIX one unless a test installed its own.
+/// The platform in use: the system's own unless a test installed its own.
 Platform& platform();
 
 /// Installs a replacement platform (tests); nullptr restores the real one.

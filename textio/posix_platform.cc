@@ -318,6 +318,11 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  // Ctrl+C's status is 128 + SIGINT, as a shell shows it.
+  SystemConventions conventions() override {
+    return {.printer_device = "/dev/lp0", .print_job_without_device = true, .interrupted_status = 128 + SIGINT};
+  }
+
   std::string current_directory() override {
     std::string path(PATH_MAX, '\0');
     for (;;) {
@@ -575,7 +580,7 @@ class PosixPlatform final : public Platform {
   int event_fd_ = -1;
 };
 
-Platform& posix_platform() {
+Platform& system_platform() {
   static PosixPlatform instance;
   return instance;
 }
