@@ -1,23 +1,17 @@
 // The character-set conversion that the shared text code asks for, on
-// Windows, which has no iconv: it knows no conversion, so every open is
-// refused and the bytes go on as they are. The Windows console is shown
-// its code page 932 bytes by the platform itself (console_text.h), and the
-// printer is a device that takes the bytes unconverted.
+// Windows, which has no iconv: the few conversions it needs, from code page
+// 932 to UTF-8, EUC-JP or UTF-16LE, made by the system's code pages
+// (iconv.cc beside this folder). Any other conversion is refused (EINVAL).
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 
 using iconv_t = void*;
 
-inline iconv_t iconv_open(const char*, const char*) {
-  errno = EINVAL;
-  return reinterpret_cast<iconv_t>(-1);
-}
-
-inline std::size_t iconv(iconv_t, char**, std::size_t*, char**, std::size_t*) {
-  errno = EBADF;
-  return static_cast<std::size_t>(-1);
-}
-
-inline int iconv_close(iconv_t) { return 0; }
+iconv_t iconv_open(const char* to, const char* from);
+/// As the C library's: converts the whole input or fails with EILSEQ (a
+/// byte that is no character of the input's code page, or a character the
+/// output's cannot show) or E2BIG (the output has no room). A null input
+/// is the initial shift state, which these code pages do not have.
+std::size_t iconv(iconv_t conversion, char** in, std::size_t* in_left, char** out, std::size_t* out_left);
+int iconv_close(iconv_t conversion);
