@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   DWORD status = 0;
   ::GetExitCodeProcess(started.hProcess, &status);
   ::CloseHandle(started.hProcess);
-  FILE* file = std::fopen(argv[1], "w");
+  FILE* file = std::fopen(argv[1], "wb");
   if (file == nullptr) return 2;
   std::fprintf(file, "%lu\n", static_cast<unsigned long>(status));
   return std::fclose(file) == 0 ? 0 : 2;

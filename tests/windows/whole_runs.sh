@@ -1,0 +1,155 @@
+#!/bin/sh
+# Whole runs of vaptab.exe through pipes under Wine, each with its full
+# exit status (read by exit_status.exe), and where the Linux program is
+# built, beside the same run of it: a table's file and the console's bytes
+# must be the same, byte for byte.
+# Usage: whole_runs.sh WINE VAPTAB_EXE EXIT_STATUS_EXE [LINUX_VAPTAB]
+set -u
+wine=$1
+exe=$2
+exit_status=$3
+linux=${4:-}
+[ -x "$linux" ] || { echo "no Linux program at '$linux': the runs are not compared with its runs"; linux=; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  printf 'FAIL %s: %s\n' "$case" "$*"
+  failures=$((failures + 1))
+}
+
+# The Windows name of a file under Wine's drive Z:, which is /.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# run CASE ANSWERS: vaptab.exe, and the Linux program where there is one,
+# each in a folder of its own (windows/, linux/) with the answers (printf's
+# escapes) on standard input; each leaves out, err and status there.
+run() {
+  case=$1
+  mkdir -p "$work/$case/windows" "$work/$case/linux"
+  (cd "$work/$case/windows" && printf '%b' "$2" | "$wine" "$exit_status" status "$(windows_path "$exe")" >out 2>err)
+  [ -s "$work/$case/windows/status" ] || fail "exit_status.exe wrote no status: $(cat "$work/$case/windows/err")"
+  [ -n "$linux" ] || return 0
+  (cd "$work/$case/linux" && printf '%b' "$2" | "$linux" >out 2>err; echo $? >status)
+}
+
+expect_status() {
+  got=$(tr -d '\r' <"$work/$case/windows/status" 2>/dev/null)
+  [ "$got" = "$1" ] || fail "exit status $got, not $1"
+}
+
+# The same FILE (out, err or the table file) from both programs.
+expect_same() {
+  [ -n "$linux" ] || return 0
+  cmp -s "$work/$case/windows/$1" "$work/$case/linux/$1" || fail "$1 differs from the Linux program's"
+}
+
+# Line N of the report on standard error, without its CR LF.
+report_line() { sed -n "$1p" "$work/$case/windows/err" | tr -d '\r'; }
+
+expect_report_line() {
+  got=$(report_line "$1")
+  [ "$got" = "$2" ] || fail "report line $1 is '$got', not '$2'"
+}
+
+expect_no_report() { [ ! -s "$work/$case/windows/err" ] || fail "a report: $(cat "$work/$case/windows/err")"; }
+
+# The traceback's header, then frames of the program named by routine.
+expect_traceback_from() {
+  expect_report_line "$1" "Image              PC        Routine            Line        Source             "
+  sed -n "$(($1 + 1)),\$p" "$work/$case/windows/err" | grep -q '^vaptab\.exe  *[0-9A-F]\{8\}  main ' ||
+    fail "no frame of main in the traceback: $(cat "$work/$case/windows/err")"
+}
+
+# Tables to the file, of the dialog's answers: first, last, step, 1.
+for range in "0 370" "-50 250"; do
+  set -- $range
+  run "table_$1_$2" "$1\n$2\n4\n1\n\n"
+  expect_status 0
+  expect_no_report
+  expect_same VAPTABV30.DOC
+  expect_same out
+  [ -s "$work/$case/windows/VAPTABV30.DOC" ] || fail "no table file"
+done
+
+run console "0\n100\n4\n3\n\n"
+expect_status 0
+expect_no_report
+expect_same out
+
+# 0xC0000000 plus the number: 64, then 24 at two of the dialog's reads.
+run bad_destination "0\n100\n4\nx\n"
+expect_status 3221225536
+expect_report_line 1 'vaptab: severe (64): input conversion error, unit -4, file CONIN$'
+expect_traceback_from 2
+expect_same out
+
+run end_of_input ""
+expect_status 3221225496
+expect_report_line 1 'vaptab: severe (24): end-of-file during read, unit -4, file CONIN$'
+expect_traceback_from 2
+expect_same out
+
+run end_at_destination "0\n100\n4\n"
+expect_status 3221225496
+expect_report_line 1 'vaptab: severe (24): end-of-file during read, unit -4, file CONIN$'
+expect_same out
+
+# At 2720 °C the exponential of the vapour volume overflows: the rows
+# before it stay in the file, which gets its last line feed at close.
+run math_failure "2700\n2800\n4\n1\n\n"
+expect_status 3
+expect_report_line 1 ''
+expect_report_line 2 'run-time error M6203: MATH'
+expect_report_line 3 '- exp: OVERFLOW error'
+expect_traceback_from 4
+expect_same VAPTABV30.DOC
+
+# Wine's prefix has no printer port: "PRN" does not exist.
+run no_printer "0\n100\n4\n2\n"
+expect_status 3221225501
+expect_report_line 1 'vaptab: severe (29): file not found, unit 6, file PRN'
+expect_traceback_from 2
+
+# A read-only table file, as a user who cannot write it: root can, under
+# Wine as elsewhere. The run is nobody's, in a folder of nobody's with a
+# Wine prefix of its own, kept beside the tests' prefix for the next time.
+case=read_only
+owner=nobody
+as_owner=
+if [ "$(id -u)" -eq 0 ] && id "$owner" >/dev/null 2>&1; then
+  if command -v setpriv >/dev/null 2>&1; then
+    as_owner="setpriv --reuid=$(id -u "$owner") --regid=$(id -g "$owner") --clear-groups"
+  elif command -v runuser >/dev/null 2>&1; then
+    as_owner="runuser -u $owner --"
+  fi
+fi
+if [ -z "$as_owner" ]; then
+  echo "skipped $case: it needs root and a user '$owner' to run as"
+else
+  home=${WINEPREFIX:?}-$owner
+  folder=$home/$case
+  mkdir -p "$home"
+  chown "$owner" "$home"
+  rm -rf "$folder"
+  $as_owner mkdir "$folder"
+  # Its first boot, quietly, before the run.
+  HOME=$home $as_owner sh "$(dirname "$0")/wine_prefix.sh" "$wine" "$home/prefix" ||
+    fail "the Wine prefix of $owner could not be made"
+  cp "$exe" "$exit_status" "$folder/"
+  chmod a+r "$folder/vaptab.exe" "$folder/exit_status.exe"
+  printf 'an old table\r\n' >"$folder/VAPTABV30.DOC"
+  chmod 444 "$folder/VAPTABV30.DOC"
+  (cd "$folder" && printf "0\n100\n4\n1\n\n" | HOME=$home WINEPREFIX=$home/prefix $as_owner \
+    "$wine" exit_status.exe status vaptab.exe >out 2>err)
+  mkdir -p "$work/$case"
+  ln -s "$folder" "$work/$case/windows"
+  expect_status 3221225519
+  expect_report_line 1 "vaptab: severe (47): write to READONLY file, unit 6, file $(windows_path "$folder")\\VAPTABV30.DOC"
+  expect_traceback_from 2
+  [ "$(cat "$folder/VAPTABV30.DOC")" = "$(printf 'an old table\r\n')" ] || fail "the read-only file was changed"
+fi
+
+[ "$failures" -eq 0 ] && echo "every whole run under Wine as expected"
+[ "$failures" -eq 0 ]
