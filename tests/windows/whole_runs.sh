@@ -113,8 +113,9 @@ expect_report_line 1 'vaptab: severe (29): file not found, unit 6, file PRN'
 expect_traceback_from 2
 
 # A read-only table file, as a user who cannot write it: root can, under
-# Wine as elsewhere. The run is nobody's, in a folder of nobody's with a
-# Wine prefix of its own, kept beside the tests' prefix for the next time.
+# Wine as elsewhere. The run is nobody's, in a folder of nobody's under the
+# temporary directory, with a Wine prefix of its own kept there for the
+# next time.
 case=read_only
 owner=nobody
 as_owner=
@@ -125,23 +126,22 @@ if [ "$(id -u)" -eq 0 ] && id "$owner" >/dev/null 2>&1; then
     as_owner="runuser -u $owner --"
   fi
 fi
+home=${TMPDIR:-/tmp}/vaptab-wine-$owner
+if [ -n "$as_owner" ]; then
+  mkdir -p "$home" && chown "$owner" "$home" && chmod 755 "$home" && $as_owner test -w "$home" || as_owner=
+fi
 if [ -z "$as_owner" ]; then
-  echo "skipped $case: it needs root and a user '$owner' to run as"
+  echo "skipped $case: it needs root, a user '$owner' to run as, and a folder of its own in ${TMPDIR:-/tmp}"
 else
-  home=${WINEPREFIX:?}-$owner
-  folder=$home/$case
-  mkdir -p "$home"
-  chown "$owner" "$home"
-  rm -rf "$folder"
-  $as_owner mkdir "$folder"
   # Its first boot, quietly, before the run.
   HOME=$home $as_owner sh "$(dirname "$0")/wine_prefix.sh" "$wine" "$home/prefix" ||
     fail "the Wine prefix of $owner could not be made"
+  folder=$($as_owner mktemp -d "$home/run.XXXXXX")
   cp "$exe" "$exit_status" "$folder/"
   chmod a+r "$folder/vaptab.exe" "$folder/exit_status.exe"
   printf 'an old table\r\n' >"$folder/VAPTABV30.DOC"
   chmod 444 "$folder/VAPTABV30.DOC"
-  (cd "$folder" && printf "0\n100\n4\n1\n\n" | HOME=$home WINEPREFIX=$home/prefix $as_owner \
+  (cd "$folder" && printf '0\n100\n4\n1\n\n' | HOME=$home WINEPREFIX=$home/prefix $as_owner \
     "$wine" exit_status.exe status vaptab.exe >out 2>err)
   mkdir -p "$work/$case"
   ln -s "$folder" "$work/$case/windows"
@@ -149,6 +149,7 @@ else
   expect_report_line 1 "vaptab: severe (47): write to READONLY file, unit 6, file $(windows_path "$folder")\\VAPTABV30.DOC"
   expect_traceback_from 2
   [ "$(cat "$folder/VAPTABV30.DOC")" = "$(printf 'an old table\r\n')" ] || fail "the read-only file was changed"
+  rm -rf "$folder"
 fi
 
 [ "$failures" -eq 0 ] && echo "every whole run under Wine as expected"
