@@ -1,14 +1,15 @@
 #!/bin/sh
-# Whole runs of vaptab.exe through pipes under Wine, each with its full
-# exit status (read by exit_status.exe), and where the Linux program is
-# built, beside the same run of it: a table's file and the console's bytes
-# must be the same, byte for byte.
-# Usage: whole_runs.sh WINE VAPTAB_EXE EXIT_STATUS_EXE [LINUX_VAPTAB]
+# Whole runs of vaptab.exe, as the zip holds it, through pipes under Wine,
+# each with its full exit status (read by exit_status.exe), and where the
+# Linux program is built, beside the same run of it: a table's file and the
+# console's bytes must be the same, byte for byte.
+# Usage: whole_runs.sh CMAKE WINE ZIP EXIT_STATUS_EXE [LINUX_VAPTAB]
 set -u
-wine=$1
-exe=$2
-exit_status=$3
-linux=${4:-}
+cmake=$1
+wine=$2
+zip=$3
+exit_status=$4
+linux=${5:-}
 [ -x "$linux" ] || { echo "no Linux program at '$linux': the runs are not compared with its runs"; linux=; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,6 +19,23 @@ fail() {
   printf 'FAIL %s: %s\n' "$case" "$*"
   failures=$((failures + 1))
 }
+
+# The zip: the program, and the README and the copyright for Windows'
+# readers, every line ended by CR LF.
+case=zip
+mkdir "$work/zip"
+(cd "$work/zip" && "$cmake" -E tar xf "$zip") || fail "$zip cannot be unpacked"
+[ "$(cd "$work/zip" && ls)" = "$(printf 'COPYRIGHT.txt\nREADME.txt\nvaptab.exe')" ] ||
+  fail "it holds $(cd "$work/zip" && ls | tr '\n' ' ')"
+for text in README.txt COPYRIGHT.txt; do
+  [ -s "$work/zip/$text" ] || fail "$text is empty"
+  # A line feed without its CR, or a last line without its end.
+  if tr -d '\r' <"$work/zip/$text" | cmp -s - "$work/zip/$text" || [ "$(tail -c 2 "$work/zip/$text")" != "$(printf '\r\n')" ] ||
+    [ "$(tr -cd '\n' <"$work/zip/$text" | wc -c)" -ne "$(tr -cd '\r' <"$work/zip/$text" | wc -c)" ]; then
+    fail "$text does not end every line with CR LF"
+  fi
+done
+exe=$work/zip/vaptab.exe
 
 # The Windows name of a file under Wine's drive Z:, which is /.
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
