@@ -73,7 +73,7 @@ UnitConnection console_connection(std::string name) {
 
 Opening open_printer(int unit_number) {
   const SystemConventions conventions = platform().conventions();
-  const OpenResult opened = platform().open_device_write_only(conventions.printer_device);
+  const OpenResult opened = platform().open_device_write_only(std::string(conventions.printer_device));
   if (opened.fd >= 0) {
     return UnitConnection{.name = "PRN", .fd = opened.fd, .line_state = &units().printer_state, .closes_fd = true};
   }

@@ -58,8 +58,9 @@ struct PipedProgram {
 /// What differs from system to system in how the program names things and
 /// ends, for the shared code to follow.
 struct SystemConventions {
-  /// The device that the printer "PRN" opens.
-  std::string printer_device;
+  /// The device that the printer "PRN" opens (a name the platform keeps,
+  /// so that the conventions allocate nothing on the control-event thread).
+  std::string_view printer_device;
   /// Where that device does not exist, the printer is a print job on the
   /// user's CUPS queue instead (else the connection fails with 29).
   bool print_job_without_device = false;
