@@ -124,6 +124,26 @@ expect_report_line 3 '- exp: OVERFLOW error'
 expect_traceback_from 4
 expect_same VAPTABV30.DOC
 
+# Ctrl+C at the console while the program waits for the last temperature:
+# the report, and Windows' own status for it, 0xC000013A.
+# The answers come from a FIFO that this shell holds open, so that the
+# input does not end.
+case=interrupt
+mkdir -p "$work/$case/windows"
+mkfifo "$work/$case/answers"
+exec 3<>"$work/$case/answers"
+printf '0\n' >&3
+(cd "$work/$case/windows" &&
+  "$wine" "$exit_status" --ctrl-c-after 1500 status "$(windows_path "$exe")" <../answers >out 2>err)
+exec 3>&-
+if grep -q 'no console to press Ctrl+C in' "$work/$case/windows/err"; then
+  echo "skipped $case: Wine gave no console"
+else
+  expect_status 3221225786
+  expect_report_line 1 'vaptab: error (200): program aborting due to control-C event'
+  [ "$(wc -l <"$work/$case/windows/err")" -eq 1 ] || fail "more than the report line: $(cat "$work/$case/windows/err")"
+fi
+
 # Wine's prefix has no printer port: "PRN" does not exist.
 run no_printer "0\n100\n4\n2\n"
 expect_status 3221225501

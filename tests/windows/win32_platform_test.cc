@@ -170,9 +170,8 @@ TEST(Traceback, NamesTheFramesOfTheProgramFromTheCallerOut) {
   const std::vector<textio::CallFrame> frames = outer_routine_of_the_test();
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames[0].image, "win32_platform_test.exe");
-  EXPECT_EQ(frames[0].routine, "(anonymous namespace)::outer_routine_of_the_test");
-  EXPECT_EQ(frames[1].routine,
-            "(anonymous namespace)::Traceback_NamesTheFramesOfTheProgramFromTheCallerOut_Test::TestBody");
+  EXPECT_EQ(frames[0].routine, "outer_routine_of_the_test");
+  EXPECT_EQ(frames[1].routine, "Traceback_NamesTheFramesOfTheProgramFromTheCallerOut_Test::TestBody");
   EXPECT_LE(frames.size(), 20u);
   for (const textio::CallFrame& frame : frames) EXPECT_FALSE(frame.image.empty());
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace textio::win32 {
 namespace {
@@ -119,11 +120,20 @@ const std::vector<Symbol>& program_symbols() {
   return symbols;
 }
 
-// The routine's qualified name without its parameter list.
+// Removes every `part` from `text`.
+void erase_all(std::string& text, std::string_view part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// The routine's qualified name, without its parameter list, the anonymous
+// namespaces it lies in and the ABI tags of its result: as short as the
+// source names it.
 std::string routine_name(const std::string& name) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
   std::string routine = status == 0 && plain ? std::string(plain.get()) : name;
+  erase_all(routine, "(anonymous namespace)::");
+  erase_all(routine, "[abi:cxx11]");
   int depth = 0;
   for (std::size_t i = 0; i < routine.size(); ++i) {
     if (routine[i] == '<') ++depth;
