@@ -3,13 +3,14 @@
 # each with its full exit status (read by exit_status.exe), and where the
 # Linux program is built, beside the same run of it: a table's file and the
 # console's bytes must be the same, byte for byte.
-# Usage: whole_runs.sh CMAKE WINE ZIP EXIT_STATUS_EXE [LINUX_VAPTAB]
+# Usage: whole_runs.sh CMAKE WINE ZIP EXIT_STATUS_EXE HOLD_LOCK_EXE [LINUX_VAPTAB]
 set -u
 cmake=$1
 wine=$2
 zip=$3
 exit_status=$4
-linux=${5:-}
+hold_lock=$5
+linux=${6:-}
 [ -x "$linux" ] || { echo "no Linux program at '$linux': the runs are not compared with its runs"; linux=; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -91,6 +92,39 @@ for range in "0 370" "-50 250"; do
   [ -s "$work/$case/windows/VAPTABV30.DOC" ] || fail "no table file"
 done
 
+# A run whose table file another holds locked says so and waits; once the
+# lock is given back it writes its table whole.
+case=locked_file
+mkdir -p "$work/$case/windows"
+mkfifo "$work/$case/holder_input"
+exec 4<>"$work/$case/holder_input"
+# No process but this shell keeps the FIFO's writing end (4>&-), so that
+# closing it ends the holder's input.
+(cd "$work/$case/windows" && "$wine" "$hold_lock" VAPTABV30.DOC <../holder_input >../holder_output 2>&1) 4>&- &
+holder=$!
+tries=0
+until grep -q locked "$work/$case/holder_output" 2>/dev/null || [ "$tries" -ge 300 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+(cd "$work/$case/windows" &&
+  printf '0\n370\n4\n1\n\n' | "$wine" "$exit_status" status "$(windows_path "$exe")" >out 2>err) 4>&- &
+waiting=$!
+# Time enough for a run that did not wait to end.
+sleep 3
+[ ! -s "$work/$case/windows/status" ] || fail "the run did not wait for the lock: $(cat "$work/$case/holder_output")"
+exec 4>&-
+wait "$holder"
+wait "$waiting"
+expect_status 0
+# The file's path, then the program's words for the wait, in Shift-JIS.
+case "$(report_line 1)" in
+  "vaptab: $(windows_path "$work/$case/windows")\VAPTABV30.DOC"?*) ;;
+  *) fail "no word of the wait: $(cat "$work/$case/windows/err")" ;;
+esac
+[ -z "$linux" ] || cmp -s "$work/$case/windows/VAPTABV30.DOC" "$work/table_0_370/linux/VAPTABV30.DOC" ||
+  fail "the table file differs from the Linux program's"
+
 run console "0\n100\n4\n3\n\n"
 expect_status 0
 expect_no_report
@@ -134,7 +168,7 @@ mkfifo "$work/$case/answers"
 exec 3<>"$work/$case/answers"
 printf '0\n' >&3
 (cd "$work/$case/windows" &&
-  "$wine" "$exit_status" --ctrl-c-after 1500 status "$(windows_path "$exe")" <../answers >out 2>err)
+  "$wine" "$exit_status" --ctrl-c-after 1500 status "$(windows_path "$exe")" <../answers >out 2>err) 3>&-
 exec 3>&-
 if grep -q 'no console to press Ctrl+C in' "$work/$case/windows/err"; then
   echo "skipped $case: Wine gave no console"
