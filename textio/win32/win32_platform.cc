@@ -1,5 +1,5 @@
-// The Windows platform: with win32_traceback.cc the only file of the
-// program built for Windows that makes system calls. Descriptors are small
+// The Windows platform: with the other files of win32/ the only code of the
+// program built for Windows that calls the system. Descriptors are small
 // numbers, 0 to 2 for the standard handles, that stand for the handles the
 // program opened.
 #include <windows.h>
