@@ -1,6 +1,7 @@
 # Thin front door to the CMake presets of CMakePresets.json. `make run`
 # builds and starts the program, `make test` builds and runs every test:
-# plain, ASan+UBSan, TSan, fuzzing and the Debian package.
+# plain, ASan+UBSan, TSan, fuzzing, the Debian package and vaptab.exe for
+# Windows under Wine. `make windows` builds vaptab.exe and its zip.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Install prefix for `make install` (CMake's default when empty).
 PREFIX ?=
@@ -10,7 +11,7 @@ export FUZZ_SECONDS
 # Compile and test jobs of a workflow preset, which takes no -j of its own.
 parallel = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS)
 
-.PHONY: all build program run test trees plain-set-up test-plain test-sanitize test-tsan test-fuzz test-deb bench deb install clean
+.PHONY: all build program run test trees plain-set-up test-plain test-sanitize test-tsan test-fuzz test-deb test-windows windows bench deb install clean
 
 all: build
 
@@ -42,6 +43,7 @@ test:
 	  $(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan || { kill -- -$$fuzzing 2>/dev/null || kill $$fuzzing; exit 1; }; \
 	  wait $$fuzzing; status=$$?; cat build-fuzz/fuzz-tests.log; exit $$status
 	@$(MAKE) --no-print-directory -j1 test-deb
+	@$(MAKE) --no-print-directory test-windows
 
 # The sanitizer build takes longest: it starts first. No -j here, so that
 # each build takes its compile jobs from this make's.
@@ -76,6 +78,19 @@ test-deb: build
 	@debs=$$(umask 077 && $(MAKE) -s --no-print-directory deb) && \
 	  ./scripts/check-deb.sh "$$(echo "$$debs" | grep '/vaptab_')" build && \
 	  ./scripts/check-lib-debs.sh $$(echo "$$debs" | grep -v '/vaptab_')
+
+# vaptab.exe for 64-bit Windows, cross-built with mingw-w64 in
+# build-windows/, and its zip vaptab-3.00-win64.zip there.
+windows:
+	./scripts/ensure-windows-tools.sh
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target vaptab windows_zip
+
+# The Windows tests run through Wine, after the Linux trees, whose program
+# the whole runs are compared with; skipped where the tools are missing.
+test-windows: build
+	@if ./scripts/ensure-windows-tools.sh; then $(parallel) cmake --workflow --preset windows; \
+	  else echo "the Windows tests are skipped"; fi
 
 # Builds the benchmarks and runs them: the cost of one table row, then whole
 # runs of tables of 10, 100 and 480 rows (the longest complete one) beside
@@ -120,4 +135,4 @@ install: program
 	cmake --install build-program $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
-	rm -rf build build-program build-sanitize build-tsan build-fuzz build-bench build-deb
+	rm -rf build build-program build-sanitize build-tsan build-fuzz build-bench build-deb build-windows

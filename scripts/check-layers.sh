@@ -5,8 +5,10 @@
 # textio/layers.txt (which must list it, by its stem or its folder); app/
 # may include app/, textio/ and props/; lib/ (the library) only lib/ and
 # props/, and python/ (its module) only lib/. A file in a folder of textio/
-# (the system's platform, textio/posix/) is included only by the files of
-# that folder, from anywhere in the tree.
+# (a system's platform, textio/posix/ or textio/win32/, with its
+# subfolders) is included only by the files of that folder and by its own
+# tests, in the same folder under tests/ (tests/textio/win32/), from
+# anywhere in the tree.
 # tests/, bench/ and fuzz/ may include anything else.
 # Usage: scripts/check-layers.sh SOURCE_DIR
 set -eu
@@ -36,21 +38,24 @@ done | awk -v rules="$rules" '
   function top(path) { return path ~ /\// ? substr(path, 1, index(path, "/") - 1) : "" }
   function dir(path) { sub(/\/[^\/]*$/, "", path); return path }
   function stem(path) { sub(/\.[^.\/]*$/, "", path); return path }
+  # The folder of textio/ that holds a path ("textio/posix"), "" for none.
+  function platform_folder(path) { return match(path, /^textio\/[^\/]+\//) ? substr(path, 1, RLENGTH - 1) : "" }
   # The layer of a textio/ stem, 0 when layers.txt has it nowhere.
-  function layer_of(s) { return s in layer ? layer[s] : dir(s) in folder_layer ? folder_layer[dir(s)] : 0 }
+  function layer_of(s) { return s in layer ? layer[s] : platform_folder(s) in folder_layer ? folder_layer[platform_folder(s)] : 0 }
   function refuse(why) { print "layers: " $1 " includes \"" $2 "\": " why; bad = 1 }
   NF == 1 {
     if (top($1) != "textio") next
     seen[stem($1)] = 1
-    seen_folder[dir($1)] = 1
+    seen_folder[platform_folder($1)] = 1
     if (layer_of(stem($1)) == 0) unlisted[stem($1)] = 1
     next
   }
   {
     from = top($1)
     to = $2 ~ /\// ? $2 : dir($1) "/" $2
-    if (top(to) == "textio" && dir(to) != "textio" && dir(to) != dir($1))
-      refuse("a file of " dir(to) "/ is included only by the files of its folder")
+    folder = platform_folder(to)
+    if (folder != "" && platform_folder($1) != folder && index($1, "tests/" folder "/") != 1)
+      refuse("a file of " folder "/ is included only by the files of its folder and its tests")
     if (from == "props" && top(to) != "props") refuse("props includes only props")
     if (from == "app" && top(to) !~ /^(app|textio|props)$/) refuse("app includes only app, textio and props")
     if (from == "lib" && top(to) !~ /^(lib|props)$/) refuse("lib includes only lib and props")

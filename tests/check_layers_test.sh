@@ -35,6 +35,12 @@ expect platform_folder_from_textio 'echo "#include \"textio/posix/posix_tracebac
   'a file of textio/posix/ is included only by the files of its folder'
 expect platform_folder_from_a_test 'echo "#include \"textio/posix/posix_traceback.h\"" >> tests/textio/print_job_test.cc' \
   'tests/textio/print_job_test.cc includes "textio/posix/posix_traceback.h"'
+expect platform_folder_from_its_tests \
+  'mkdir -p tests/textio/posix && echo "#include \"textio/posix/owned_fd.h\"" > tests/textio/posix/owned_fd_test.cc' ""
+expect platform_folder_from_another_platform \
+  'echo "#include \"textio/posix/owned_fd.h\"" >> textio/win32/win32_platform.cc' \
+  'textio/win32/win32_platform.cc includes "textio/posix/owned_fd.h"'
+expect subfolder_of_a_platform 'mkdir -p textio/posix/include && touch textio/posix/include/shim.h' ""
 expect unlisted_file 'touch textio/loose_end.h' 'textio/loose_end is in no layer of textio/layers.txt'
 expect file_in_an_unlisted_folder 'mkdir textio/other && touch textio/other/other_platform.cc' \
   'textio/other/other_platform is in no layer'

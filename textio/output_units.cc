@@ -72,11 +72,14 @@ UnitConnection console_connection(std::string name) {
 }
 
 Opening open_printer(int unit_number) {
-  const OpenResult opened = platform().open_device_write_only("/dev/lp0");
+  const SystemConventions conventions = platform().conventions();
+  const OpenResult opened = platform().open_device_write_only(std::string(conventions.printer_device));
   if (opened.fd >= 0) {
     return UnitConnection{.name = "PRN", .fd = opened.fd, .line_state = &units().printer_state, .closes_fd = true};
   }
-  if (opened.error != ENOENT) return refused_connection(unit_number, "PRN", opened.error);
+  if (opened.error != ENOENT || !conventions.print_job_without_device) {
+    return refused_connection(unit_number, "PRN", opened.error);
+  }
   // No printer device: the printer is the user's CUPS queue.
   PrintJob& job = units().printer_job;
   if (auto refusal = job.open()) {
@@ -94,7 +97,7 @@ Opening open_disk_file(int unit_number, std::string_view name) {
   // matter; the whole path is the name that reports show.
   const std::string relative(name);
   const std::string directory = platform().current_directory();
-  std::string path = directory.empty() ? relative : directory + "/" + relative;
+  std::string path = directory.empty() ? relative : directory + platform().conventions().directory_separator + relative;
   // A FIFO or a device is opened for writing only, so that the program is
   // not a reader of its own FIFO (which would swallow the table); a FIFO is
   // waited for until it has a reader, as the printer is.

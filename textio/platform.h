@@ -2,9 +2,9 @@
 //
 // Every system call of the program goes through this interface; it is
 // abstract so that tests can replace it and inject failures. A system's
-// implementation lives in a folder of its own (textio/posix/), the one
-// library the build links for that system; nothing else asks which system
-// it runs on.
+// implementation lives in a folder of its own (textio/posix/,
+// textio/win32/), the one library the build links for that system;
+// nothing else asks which system it runs on.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +55,23 @@ struct PipedProgram {
   int input_fd = -1;
   int errors_fd = -1;
   int error = 0;  ///< errno when it could not be started
+};
+
+/// What differs from system to system in how the program names things and
+/// ends, for the shared code to follow.
+struct SystemConventions {
+  /// The device that the printer "PRN" opens (a name the platform keeps,
+  /// so that the conventions allocate nothing on the control-event thread).
+  std::string_view printer_device;
+  /// Where that device does not exist, the printer is a print job on the
+  /// user's CUPS queue instead (else the connection fails with 29).
+  bool print_job_without_device = false;
+  /// What joins the current directory and a file's name in its full path.
+  char directory_separator = '/';
+  /// The exit status of a run that Ctrl+C ended: what the system's shells
+  /// show for a command that an interrupt ended, so that no script takes
+  /// an interrupted table for a complete one.
+  std::uint32_t interrupted_status = 0;
 };
 
 /// The console control events the program ends on.
@@ -148,6 +165,9 @@ class Platform {
   /// What wait_for_program returns for a program that has not ended in time.
   static constexpr int program_still_running = -2;
 
+  /// The system's conventions; the same for the whole run.
+  virtual SystemConventions conventions() = 0;
+
   /// The current directory, or an empty string when it cannot be told.
   virtual std::string current_directory() = 0;
   /// The system's message text for an errno value.
@@ -202,7 +222,7 @@ class Platform {
 Platform& platform();
 
 /// The system's own platform, made at its first use; defined by the
-/// platform library that the build links (textio/posix/).
+/// platform library that the build links (textio/posix/ or textio/win32/).
 Platform& system_platform();
 
 /// Installs a replacement platform (tests); nullptr restores the real one.

@@ -84,11 +84,11 @@ std::string_view event_word(ControlEvent event) {
 
 std::uint32_t event_status(ControlEvent event) {
   switch (event) {
-    case ControlEvent::interrupt: return exit_interrupted;
+    case ControlEvent::interrupt: return platform().conventions().interrupted_status;
     case ControlEvent::break_key: return exit_break;
     case ControlEvent::close_window: return exit_window_closed;
   }
-  return exit_interrupted;
+  return platform().conventions().interrupted_status;
 }
 
 // A failure of the console or the keyboard may be the first sign of a

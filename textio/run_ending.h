@@ -23,10 +23,8 @@ enum ExitStatus : std::uint32_t {
   exit_math_failure = 3,
   exit_break = 1,
   exit_window_closed = 2,
-  /// Ctrl+C: 128 + SIGINT, as a shell reports a command that an interrupt
-  /// ended, and not 0, so that no script takes an interrupted table for a
-  /// complete one.
-  exit_interrupted = 130,
+  // Ctrl+C ends with the system's own status for an interrupted command,
+  // not 0 (Platform::conventions().interrupted_status).
   /// A command line the program does not take, as GNU env, nohup and timeout
   /// report their own usage errors; every lower status has a meaning here.
   exit_usage_error = 125,

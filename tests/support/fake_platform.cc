@@ -59,8 +59,10 @@ textio::IoResult FakePlatform::write(int fd, const void* buffer, std::size_t siz
 }
 
 textio::OpenResult FakePlatform::open_file(const std::string& name, bool writable, bool create, bool device) {
-  // As the system does, a relative name is taken from the current directory.
-  const std::string path = name.empty() || name.front() == '/' ? name : directory + "/" + name;
+  // As the system does, a relative name is taken from the current
+  // directory; the printer's device is a name of its own.
+  const bool as_named = name.empty() || name.front() == '/' || name == system_conventions.printer_device;
+  const std::string path = as_named ? name : directory + system_conventions.directory_separator + name;
   const auto& errors = writable ? open_errors : read_only_open_errors;
   if (auto error = errors.find(path); error != errors.end()) return {-1, error->second};
   if (files.find(path) == files.end()) {

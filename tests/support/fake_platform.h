@@ -125,6 +125,11 @@ class FakePlatform : public textio::Platform {
   int truncate_at_position(int fd) override;
   int cut_back(int fd, std::size_t bytes) override;
   int close(int fd) override;
+  /// The printer's device, the path separator and Ctrl+C's status: those
+  /// of the POSIX platform unless a test sets them.
+  textio::SystemConventions system_conventions{
+      .printer_device = "/dev/lp0", .print_job_without_device = true, .interrupted_status = 130};
+  textio::SystemConventions conventions() override { return system_conventions; }
   std::string current_directory() override { return directory; }
   std::string environment_variable(const std::string& name) override {
     auto value = environment.find(name);

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"latin1_terminal", true, "ISO-8859-1", &sjis},
                       CharsetCase{"shift_jis_terminal", true, "SHIFT_JIS", &sjis},
                       CharsetCase{"locale_that_cannot_be_set", true, "", &sjis},
+                      // Windows' consoles, by their output code page: the
+                      // platform itself shows another code page the bytes.
+                      CharsetCase{"windows_console_of_code_page_932", true, "CP932", &sjis},
+                      CharsetCase{"windows_console_of_code_page_437", true, "CP437", &sjis},
+                      CharsetCase{"windows_console_of_code_page_65001", true, "CP65001", &sjis},
                       // A locale that cannot be set counts by the character
                       // set its name ends in, in any spelling and case.
                       CharsetCase{"uninstalled_utf8", true, "", &utf8, "en_US.UTF-8"},

@@ -228,6 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// The full path in a report joins the directory and the name as the
+// system does: with a backslash on Windows.
+TEST(ConnectFailures, NameTheFileByItsPathInTheSystemsOwnSpelling) {
+  FakeRun run;
+  run.platform().directory = "C:\\Users\\user\\tables";
+  run.platform().system_conventions.directory_separator = '\\';
+  run.platform().open_errors["C:\\Users\\user\\tables\\VAPTABV30.DOC"] = ENOENT;
+  const auto status = run.run([] { connect_unit(result_unit(), "VAPTABV30.DOC"); });
+  EXPECT_EQ(status, failure_code(FailureNumber::file_not_found));
+  const std::string line =
+      "vaptab: severe (29): file not found, unit 6, file C:\\Users\\user\\tables\\VAPTABV30.DOC\r\n";
+  EXPECT_EQ(run.platform().errors.substr(0, line.size()), line);
+}
+
 struct ErrnoCase {
   const char* name;
   int error;

@@ -284,5 +284,33 @@ TEST(PrintJob, ADeviceThatRefusesIsReportedAsBeforeWithoutAJob) {
   EXPECT_TRUE(p.started.empty());
 }
 
+// Windows' printer: the device "PRN" alone. A missing one is 29, however a
+// CUPS queue stands ready, and a present one takes the records unconverted.
+TEST(PrintJob, WhereThePlatformHasNoJobsThePrinterIsItsDeviceOrNothing) {
+  FakeRun run;
+  FakePlatform& p = run.platform();
+  scheduler_with_default(p);
+  p.system_conventions.printer_device = "PRN";
+  p.system_conventions.print_job_without_device = false;
+  const auto missing = run.run([] { connect_unit(result_unit(), "PRN"); });
+  EXPECT_EQ(missing, severe + 29);
+  EXPECT_EQ(p.errors.substr(0, p.errors.find('\n') + 1), "vaptab: severe (29): file not found, unit 6, file PRN\r\n");
+  EXPECT_TRUE(p.started.empty());
+
+  FakeRun with_device;
+  FakePlatform& q = with_device.platform();
+  q.system_conventions = p.system_conventions;
+  q.files["PRN"] = "";
+  q.files["/dev/lp0"] = "";
+  const auto status = with_device.run([] {
+    connect_unit(result_unit(), "PRN");
+    write_list_form(result_unit(), sjis_ondo);
+    stop_run();
+  });
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(q.files["PRN"], sjis_ondo + "\r\n");
+  EXPECT_EQ(q.files["/dev/lp0"], "");
+}
+
 }  // namespace
 }  // namespace textio

@@ -161,6 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Ctrl+C ends with the status that the system's shells show for an
+// interrupted command: Windows' STATUS_CONTROL_C_EXIT there.
+TEST(ControlEvents, AnInterruptEndsWithThePlatformsInterruptedStatus) {
+  FakeRun run;
+  run.platform().system_conventions.interrupted_status = 0xC000013Au;
+  run.platform().next_event = ControlEvent::interrupt;
+  run.run([] { install_control_event_handler(); });
+  ASSERT_NE(run.platform().started_thread, nullptr);
+  const auto status = run.run([&] { run.platform().started_thread(); });
+  EXPECT_EQ(status, 0xC000013Au);
+  EXPECT_EQ(run.platform().errors, "vaptab: error (200): program aborting due to control-C event\r\n");
+}
+
 TEST(Endings, ASecondEndingWaitsForTheFirst) {
   FakeRun run;
   run.run([] { stop_run(); });

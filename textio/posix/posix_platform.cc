@@ -192,6 +192,11 @@ class PosixPlatform final : public Platform {
     return await_program(pid, errors_fd, milliseconds, errors);
   }
 
+  // Ctrl+C's status is 128 + SIGINT, as a shell shows it.
+  SystemConventions conventions() override {
+    return {.printer_device = "/dev/lp0", .print_job_without_device = true, .interrupted_status = 128 + SIGINT};
+  }
+
   std::string current_directory() override {
     std::string path(PATH_MAX, '\0');
     for (;;) {

@@ -1,0 +1,228 @@
+#!/bin/sh
+# Whole runs of vaptab.exe, as the zip holds it, through pipes under Wine,
+# each with its full exit status (read by exit_status.exe), and where the
+# Linux program is built, beside the same run of it: a table's file and the
+# console's bytes must be the same, byte for byte.
+# Usage: whole_runs.sh CMAKE WINE ZIP EXIT_STATUS_EXE HOLD_LOCK_EXE [LINUX_VAPTAB]
+set -u
+cmake=$1
+wine=$2
+zip=$3
+exit_status=$4
+hold_lock=$5
+linux=${6:-}
+[ -x "$linux" ] || { echo "no Linux program at '$linux': the runs are not compared with its runs"; linux=; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  printf 'FAIL %s: %s\n' "$case" "$*"
+  failures=$((failures + 1))
+}
+
+# The zip: the program, and the README and the copyright for Windows'
+# readers, every line ended by CR LF.
+case=zip
+mkdir "$work/zip"
+(cd "$work/zip" && "$cmake" -E tar xf "$zip") || fail "$zip cannot be unpacked"
+[ "$(cd "$work/zip" && ls)" = "$(printf 'COPYRIGHT.txt\nREADME.txt\nvaptab.exe')" ] ||
+  fail "it holds $(cd "$work/zip" && ls | tr '\n' ' ')"
+for text in README.txt COPYRIGHT.txt; do
+  [ -s "$work/zip/$text" ] || fail "$text is empty"
+  # A line feed without its CR, or a last line without its end.
+  if tr -d '\r' <"$work/zip/$text" | cmp -s - "$work/zip/$text" || [ "$(tail -c 2 "$work/zip/$text")" != "$(printf '\r\n')" ] ||
+    [ "$(tr -cd '\n' <"$work/zip/$text" | wc -c)" -ne "$(tr -cd '\r' <"$work/zip/$text" | wc -c)" ]; then
+    fail "$text does not end every line with CR LF"
+  fi
+done
+exe=$work/zip/vaptab.exe
+
+# The Windows name of a file under Wine's drive Z:, which is /.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# run CASE ANSWERS: vaptab.exe, and the Linux program where there is one,
+# each in a folder of its own (windows/, linux/) with the answers (printf's
+# escapes) on standard input; each leaves out, err and status there.
+run() {
+  case=$1
+  mkdir -p "$work/$case/windows" "$work/$case/linux"
+  (cd "$work/$case/windows" && printf '%b' "$2" | "$wine" "$exit_status" status "$(windows_path "$exe")" >out 2>err)
+  [ -s "$work/$case/windows/status" ] || fail "exit_status.exe wrote no status: $(cat "$work/$case/windows/err")"
+  [ -n "$linux" ] || return 0
+  (cd "$work/$case/linux" && printf '%b' "$2" | "$linux" >out 2>err; echo $? >status)
+}
+
+expect_status() {
+  got=$(tr -d '\r' <"$work/$case/windows/status" 2>/dev/null)
+  [ "$got" = "$1" ] || fail "exit status $got, not $1"
+}
+
+# The same FILE (out, err or the table file) from both programs.
+expect_same() {
+  [ -n "$linux" ] || return 0
+  cmp -s "$work/$case/windows/$1" "$work/$case/linux/$1" || fail "$1 differs from the Linux program's"
+}
+
+# Line N of the report on standard error, without its CR LF.
+report_line() { sed -n "$1p" "$work/$case/windows/err" | tr -d '\r'; }
+
+expect_report_line() {
+  got=$(report_line "$1")
+  [ "$got" = "$2" ] || fail "report line $1 is '$got', not '$2'"
+}
+
+expect_no_report() { [ ! -s "$work/$case/windows/err" ] || fail "a report: $(cat "$work/$case/windows/err")"; }
+
+# The traceback's header, then frames of the program named by routine.
+expect_traceback_from() {
+  expect_report_line "$1" "Image              PC        Routine            Line        Source             "
+  sed -n "$(($1 + 1)),\$p" "$work/$case/windows/err" | grep -q '^vaptab\.exe  *[0-9A-F]\{8\}  main ' ||
+    fail "no frame of main in the traceback: $(cat "$work/$case/windows/err")"
+}
+
+# Tables to the file, of the dialog's answers: first, last, step, 1.
+for range in "0 370" "-50 250"; do
+  set -- $range
+  run "table_$1_$2" "$1\n$2\n4\n1\n\n"
+  expect_status 0
+  expect_no_report
+  expect_same VAPTABV30.DOC
+  expect_same out
+  [ -s "$work/$case/windows/VAPTABV30.DOC" ] || fail "no table file"
+done
+
+# A run whose table file another holds locked says so and waits; once the
+# lock is given back it writes its table whole.
+case=locked_file
+mkdir -p "$work/$case/windows"
+mkfifo "$work/$case/holder_input"
+exec 4<>"$work/$case/holder_input"
+# No process but this shell keeps the FIFO's writing end (4>&-), so that
+# closing it ends the holder's input.
+(cd "$work/$case/windows" && "$wine" "$hold_lock" VAPTABV30.DOC <../holder_input >../holder_output 2>&1) 4>&- &
+holder=$!
+tries=0
+until grep -q locked "$work/$case/holder_output" 2>/dev/null || [ "$tries" -ge 300 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+(cd "$work/$case/windows" &&
+  printf '0\n370\n4\n1\n\n' | "$wine" "$exit_status" status "$(windows_path "$exe")" >out 2>err) 4>&- &
+waiting=$!
+# Time enough for a run that did not wait to end.
+sleep 3
+[ ! -s "$work/$case/windows/status" ] || fail "the run did not wait for the lock: $(cat "$work/$case/holder_output")"
+exec 4>&-
+wait "$holder"
+wait "$waiting"
+expect_status 0
+# The file's path, then the program's words for the wait, in Shift-JIS.
+case "$(report_line 1)" in
+  "vaptab: $(windows_path "$work/$case/windows")\VAPTABV30.DOC"?*) ;;
+  *) fail "no word of the wait: $(cat "$work/$case/windows/err")" ;;
+esac
+[ -z "$linux" ] || cmp -s "$work/$case/windows/VAPTABV30.DOC" "$work/table_0_370/linux/VAPTABV30.DOC" ||
+  fail "the table file differs from the Linux program's"
+
+run console "0\n100\n4\n3\n\n"
+expect_status 0
+expect_no_report
+expect_same out
+
+# 0xC0000000 plus the number: 64, then 24 at two of the dialog's reads.
+run bad_destination "0\n100\n4\nx\n"
+expect_status 3221225536
+expect_report_line 1 'vaptab: severe (64): input conversion error, unit -4, file CONIN$'
+expect_traceback_from 2
+expect_same out
+
+run end_of_input ""
+expect_status 3221225496
+expect_report_line 1 'vaptab: severe (24): end-of-file during read, unit -4, file CONIN$'
+expect_traceback_from 2
+expect_same out
+
+run end_at_destination "0\n100\n4\n"
+expect_status 3221225496
+expect_report_line 1 'vaptab: severe (24): end-of-file during read, unit -4, file CONIN$'
+expect_same out
+
+# At 2720 °C the exponential of the vapour volume overflows: the rows
+# before it stay in the file, which gets its last line feed at close.
+run math_failure "2700\n2800\n4\n1\n\n"
+expect_status 3
+expect_report_line 1 ''
+expect_report_line 2 'run-time error M6203: MATH'
+expect_report_line 3 '- exp: OVERFLOW error'
+expect_traceback_from 4
+expect_same VAPTABV30.DOC
+
+# Ctrl+C at the console while the program waits for the last temperature:
+# the report, and Windows' own status for it, 0xC000013A.
+# The answers come from a FIFO that this shell holds open, so that the
+# input does not end.
+case=interrupt
+mkdir -p "$work/$case/windows"
+mkfifo "$work/$case/answers"
+exec 3<>"$work/$case/answers"
+printf '0\n' >&3
+(cd "$work/$case/windows" &&
+  "$wine" "$exit_status" --ctrl-c-after 1500 status "$(windows_path "$exe")" <../answers >out 2>err) 3>&-
+exec 3>&-
+if grep -q 'no console to press Ctrl+C in' "$work/$case/windows/err"; then
+  echo "skipped $case: Wine gave no console"
+else
+  expect_status 3221225786
+  expect_report_line 1 'vaptab: error (200): program aborting due to control-C event'
+  [ "$(wc -l <"$work/$case/windows/err")" -eq 1 ] || fail "more than the report line: $(cat "$work/$case/windows/err")"
+fi
+
+# Wine's prefix has no printer port: "PRN" does not exist.
+run no_printer "0\n100\n4\n2\n"
+expect_status 3221225501
+expect_report_line 1 'vaptab: severe (29): file not found, unit 6, file PRN'
+expect_traceback_from 2
+
+# A read-only table file, as a user who cannot write it: root can, under
+# Wine as elsewhere. The run is nobody's, in a folder of nobody's under the
+# temporary directory, with a Wine prefix of its own kept there for the
+# next time.
+case=read_only
+owner=nobody
+as_owner=
+if [ "$(id -u)" -eq 0 ] && id "$owner" >/dev/null 2>&1; then
+  if command -v setpriv >/dev/null 2>&1; then
+    as_owner="setpriv --reuid=$(id -u "$owner") --regid=$(id -g "$owner") --clear-groups"
+  elif command -v runuser >/dev/null 2>&1; then
+    as_owner="runuser -u $owner --"
+  fi
+fi
+home=${TMPDIR:-/tmp}/vaptab-wine-$owner
+if [ -n "$as_owner" ]; then
+  mkdir -p "$home" && chown "$owner" "$home" && chmod 755 "$home" && $as_owner test -w "$home" || as_owner=
+fi
+if [ -z "$as_owner" ]; then
+  echo "skipped $case: it needs root, a user '$owner' to run as, and a folder of its own in ${TMPDIR:-/tmp}"
+else
+  # Its first boot, quietly, before the run.
+  HOME=$home $as_owner sh "$(dirname "$0")/wine_prefix.sh" "$wine" "$home/prefix" ||
+    fail "the Wine prefix of $owner could not be made"
+  folder=$($as_owner mktemp -d "$home/run.XXXXXX")
+  cp "$exe" "$exit_status" "$folder/"
+  chmod a+r "$folder/vaptab.exe" "$folder/exit_status.exe"
+  printf 'an old table\r\n' >"$folder/VAPTABV30.DOC"
+  chmod 444 "$folder/VAPTABV30.DOC"
+  (cd "$folder" && printf '0\n100\n4\n1\n\n' | HOME=$home WINEPREFIX=$home/prefix $as_owner \
+    "$wine" exit_status.exe status vaptab.exe >out 2>err)
+  mkdir -p "$work/$case"
+  ln -s "$folder" "$work/$case/windows"
+  expect_status 3221225519
+  expect_report_line 1 "vaptab: severe (47): write to READONLY file, unit 6, file $(windows_path "$folder")\\VAPTABV30.DOC"
+  expect_traceback_from 2
+  [ "$(cat "$folder/VAPTABV30.DOC")" = "$(printf 'an old table\r\n')" ] || fail "the read-only file was changed"
+  rm -rf "$folder"
+fi
+
+[ "$failures" -eq 0 ] && echo "every whole run under Wine as expected"
+[ "$failures" -eq 0 ]

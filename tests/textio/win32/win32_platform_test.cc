@@ -1,0 +1,181 @@
+// The Windows platform's own parts, run through Wine: what its errors mean
+// to the shared code, the console's text for another code page, the table
+// file's handles and locks, and the traceback's names.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+#include "textio/failure_catalogue.h"
+#include "textio/platform.h"
+#include "textio/win32/console_text.h"
+#include "textio/win32/error_numbers.h"
+
+namespace {
+
+using textio::FailureNumber;
+using textio::platform;
+
+// What a refused connection reports, by the system's error: the shared
+// code decides on the errno value the platform gives it.
+struct ConnectCase {
+  const char* name;
+  DWORD windows_error;
+  FailureNumber number;
+  bool shows_system_text;
+};
+
+class RefusedConnections : public testing::TestWithParam<ConnectCase> {};
+
+TEST_P(RefusedConnections, AreReportedAsTheirFailureNumber) {
+  const ConnectCase& c = GetParam();
+  const textio::ConnectFailure failure = textio::connect_failure(textio::win32::errno_for(c.windows_error));
+  EXPECT_EQ(failure.number, c.number);
+  EXPECT_EQ(failure.shows_system_text, c.shows_system_text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(WindowsErrors, RefusedConnections, testing::Values(
+    ConnectCase{"FileNotFound", ERROR_FILE_NOT_FOUND, FailureNumber::file_not_found, false},
+    ConnectCase{"PathNotFound", ERROR_PATH_NOT_FOUND, FailureNumber::file_not_found, false},
+    ConnectCase{"NoSuchShare", ERROR_BAD_NET_NAME, FailureNumber::file_not_found, false},
+    ConnectCase{"AccessDenied", ERROR_ACCESS_DENIED, FailureNumber::access_denied, false},
+    ConnectCase{"WriteProtected", ERROR_WRITE_PROTECT, FailureNumber::access_denied, false},
+    ConnectCase{"InvalidDrive", ERROR_INVALID_DRIVE, FailureNumber::no_such_device, false},
+    ConnectCase{"BadUnit", ERROR_BAD_UNIT, FailureNumber::no_such_device, false},
+    ConnectCase{"InvalidName", ERROR_INVALID_NAME, FailureNumber::file_name_error, false},
+    ConnectCase{"NameTooLong", ERROR_FILENAME_EXCED_RANGE, FailureNumber::file_name_error, false},
+    ConnectCase{"TooManyOpenFiles", ERROR_TOO_MANY_OPEN_FILES, FailureNumber::open_failure, false},
+    ConnectCase{"PrinterOffLine", ERROR_NOT_READY, FailureNumber::open_failure, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A refused write's system text line reads as on Linux.
+struct WriteCase {
+  DWORD windows_error;
+  const char* text;
+};
+
+TEST(RefusedWrites, ShowTheWordsOfTheirErrno) {
+  const WriteCase cases[] = {{ERROR_DISK_FULL, "No space left on device"},
+                             {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+                             {ERROR_BROKEN_PIPE, "Broken pipe"},
+                             {ERROR_NO_DATA, "Broken pipe"},
+                             {ERROR_INVALID_HANDLE, "Bad file descriptor"},
+                             {ERROR_ACCESS_DENIED, "Permission denied"},
+                             {ERROR_NOT_READY, "Input/output error"}};
+  for (const WriteCase& c : cases) {
+    EXPECT_EQ(platform().error_text(textio::win32::errno_for(c.windows_error)), c.text) << c.windows_error;
+  }
+  EXPECT_EQ(platform().error_text(9999), "Unknown error 9999");
+}
+
+// Shift-JIS bytes as the characters they stand for.
+TEST(ConsoleText, IsCodePage932ConvertedToUtf16) {
+  EXPECT_EQ(textio::win32::utf16_from_cp932("A \r\n"), L"A \r\n");
+  EXPECT_EQ(textio::win32::utf16_from_cp932("\x90\x85\x8f\xf6\x8b\x43"), L"\u6c34\u84b8\u6c17");  // 水蒸気
+  EXPECT_EQ(textio::win32::utf16_from_cp932("\xb1\x20\x81\x40"), L"\uff71 \u3000");  // half-width ｱ, full-width blank
+  EXPECT_EQ(textio::win32::utf16_from_cp932(""), L"");
+}
+
+// A file of the test's own in the current directory, removed at the end.
+class TableFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = "win32_platform_test_" + std::to_string(::GetCurrentProcessId()) + ".DOC";
+    ::DeleteFileA(path_.c_str());
+  }
+  void TearDown() override { ::DeleteFileA(path_.c_str()); }
+
+  std::string content() {
+    const textio::OpenResult file = platform().open_read_only(path_);
+    std::string bytes(256, '\0');
+    const textio::IoResult got = platform().read(file.fd, bytes.data(), bytes.size());
+    platform().close(file.fd);
+    bytes.resize(got.count > 0 ? static_cast<std::size_t>(got.count) : 0);
+    return bytes;
+  }
+
+  std::string path_;
+};
+
+TEST_F(TableFile, IsCreatedWrittenCutBackAndCutAtItsPosition) {
+  const textio::OpenResult file = platform().open_read_write_create(path_);
+  ASSERT_GE(file.fd, 3);
+  textio::FileStatus status = platform().file_status(file.fd);
+  EXPECT_TRUE(status.regular_file);
+  EXPECT_TRUE(status.empty);
+  ASSERT_EQ(textio::write_all(file.fd, "T\r\nA\r\nR1\r").error, 0);
+  EXPECT_EQ(platform().file_offset(file.fd), 9);
+  EXPECT_EQ(platform().cut_back(file.fd, 4), 0);
+  EXPECT_EQ(platform().file_offset(file.fd), 5);
+  EXPECT_EQ(platform().set_file_offset(file.fd, 3), 0);
+  EXPECT_EQ(platform().truncate_at_position(file.fd), 0);
+  EXPECT_FALSE(platform().file_status(file.fd).empty);
+  EXPECT_EQ(platform().close(file.fd), 0);
+  EXPECT_EQ(content(), "T\r\n");
+  EXPECT_EQ(platform().close(file.fd), EBADF);
+}
+
+TEST_F(TableFile, OpenedAgainKeepsItsContentUntilCut) {
+  const textio::OpenResult first = platform().open_read_write_create(path_);
+  ASSERT_EQ(textio::write_all(first.fd, "old table").error, 0);
+  platform().close(first.fd);
+  const textio::OpenResult again = platform().open_read_write_create(path_);
+  ASSERT_GE(again.fd, 3);
+  EXPECT_EQ(platform().file_offset(again.fd), 0);
+  EXPECT_FALSE(platform().file_status(again.fd).empty);
+  platform().close(again.fd);
+  EXPECT_EQ(content(), "old table");
+}
+
+TEST_F(TableFile, IsLockedForOneHandleAtATime) {
+  const textio::OpenResult first = platform().open_read_write_create(path_);
+  const textio::OpenResult second = platform().open_read_write_create(path_);
+  ASSERT_GE(first.fd, 3);
+  ASSERT_GE(second.fd, 3);
+  EXPECT_EQ(platform().try_lock_exclusively(first.fd), 0);
+  EXPECT_EQ(platform().try_lock_exclusively(second.fd), EWOULDBLOCK);
+  platform().close(first.fd);
+  EXPECT_EQ(platform().lock_exclusively(second.fd), 0);
+  platform().close(second.fd);
+}
+
+TEST_F(TableFile, ThatIsMissingOrInAMissingFolderIsNotFound) {
+  const textio::OpenResult missing = platform().open_read_only(path_);
+  EXPECT_EQ(missing.fd, -1);
+  EXPECT_EQ(missing.error, ENOENT);
+  const textio::OpenResult nowhere = platform().open_read_write_create("no_such_folder\\" + path_);
+  EXPECT_EQ(nowhere.fd, -1);
+  EXPECT_EQ(textio::connect_failure(nowhere.error).number, FailureNumber::file_not_found);
+}
+
+// The frames start at the caller of the routine that asks for them, named
+// from the program's own symbol table.
+[[gnu::noinline]] std::vector<textio::CallFrame> frames_of_caller() {
+  const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  std::vector<textio::CallFrame> frames = platform().call_frames(20, caller);
+  asm volatile("");  // keeps the call above from becoming a jump
+  return frames;
+}
+
+[[gnu::noinline]] std::vector<textio::CallFrame> outer_routine_of_the_test() {
+  std::vector<textio::CallFrame> frames = frames_of_caller();
+  asm volatile("");
+  return frames;
+}
+
+TEST(Traceback, NamesTheFramesOfTheProgramFromTheCallerOut) {
+  const std::vector<textio::CallFrame> frames = outer_routine_of_the_test();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[0].image, "win32_platform_test.exe");
+  EXPECT_EQ(frames[0].routine, "outer_routine_of_the_test");
+  EXPECT_EQ(frames[1].routine, "Traceback_NamesTheFramesOfTheProgramFromTheCallerOut_Test::TestBody");
+  EXPECT_LE(frames.size(), 20u);
+  for (const textio::CallFrame& frame : frames) EXPECT_FALSE(frame.image.empty());
+}
+
+TEST(Traceback, HasNoFrameWhenTheCallerIsNotOnTheStack) { EXPECT_TRUE(platform().call_frames(20, 1).empty()); }
+
+}  // namespace
