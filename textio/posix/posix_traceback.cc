@@ -3,13 +3,12 @@
 // built with it.
 #include "textio/posix/posix_traceback.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "textio/routine_name.h"
 
 #if VAPTAB_HAVE_LIBBACKTRACE
 #include <backtrace.h>
@@ -23,24 +22,6 @@ std::string base_name(const char* path) {
   if (path == nullptr || *path == '\0') return {};
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? std::string(slash + 1) : std::string(path);
-}
-
-// The routine's qualified name without its parameter list.
-std::string routine_name(const char* name) {
-  if (name == nullptr) return {};
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  std::string routine = status == 0 && plain ? std::string(plain.get()) : std::string(name);
-  int depth = 0;
-  for (std::size_t i = 0; i < routine.size(); ++i) {
-    if (routine[i] == '<') ++depth;
-    if (routine[i] == '>') --depth;
-    if (routine[i] == '(' && depth == 0 && i > 0) {
-      routine.resize(i);
-      break;
-    }
-  }
-  return routine;
 }
 
 struct FrameCollector {

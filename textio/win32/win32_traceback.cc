@@ -3,16 +3,15 @@
 // program's file unless it is stripped.
 #include "textio/win32/win32_traceback.h"
 
-#include <cxxabi.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "textio/routine_name.h"
 
 namespace textio::win32 {
 namespace {
@@ -128,21 +127,10 @@ void erase_all(std::string& text, std::string_view part) {
 // The routine's qualified name, without its parameter list, the anonymous
 // namespaces it lies in and the ABI tags of its result: as short as the
 // source names it.
-std::string routine_name(const std::string& name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
-  std::string routine = status == 0 && plain ? std::string(plain.get()) : name;
+std::string short_routine_name(const std::string& name) {
+  std::string routine = routine_name(name.c_str());
   erase_all(routine, "(anonymous namespace)::");
   erase_all(routine, "[abi:cxx11]");
-  int depth = 0;
-  for (std::size_t i = 0; i < routine.size(); ++i) {
-    if (routine[i] == '<') ++depth;
-    if (routine[i] == '>') --depth;
-    if (routine[i] == '(' && depth == 0 && i > 0) {
-      routine.resize(i);
-      break;
-    }
-  }
   return routine;
 }
 
@@ -153,7 +141,7 @@ std::string routine_at(std::uintptr_t offset) {
   auto after = std::upper_bound(symbols.begin(), symbols.end(), offset,
                                 [](std::uintptr_t at, const Symbol& symbol) { return at < symbol.start; });
   if (after == symbols.begin()) return {};
-  return routine_name(std::prev(after)->name);
+  return short_routine_name(std::prev(after)->name);
 }
 
 // The frame of a return address; none for an address in no image, where
