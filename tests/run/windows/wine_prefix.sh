@@ -1,11 +1,20 @@
 #!/bin/sh
 # Makes the Wine prefix of the Windows tests once (its first boot takes a
-# while), quietly and without a display: WINE PREFIX.
+# while), quietly and without a display, then starts its server ahead of
+# the tests: tests that start side by side with no server running race to
+# start one, and a loser can end at once, saying nothing. The server stays
+# until 60 s after its last program has ended, its streams away from the
+# test's, which ctest waits for. Usage: WINE PREFIX.
 set -eu
 wine=$1
 prefix=$2
-[ -f "$prefix/system.reg" ] && exit 0
+server=$(dirname "$wine")/wineserver
 unset DISPLAY
-WINEPREFIX=$prefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
-WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -w
-[ -f "$prefix/system.reg" ]
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+if [ ! -f "$prefix/system.reg" ]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$server" -w
+  [ -f "$prefix/system.reg" ]
+fi
+# A server that already runs for the prefix refuses a second one with 2.
+"$server" -p60 </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
