@@ -9,7 +9,6 @@ namespace {
 
 constexpr UINT shift_jis = 932;
 constexpr UINT euc_jp = 20932;
-constexpr UINT utf16 = 1200;  // no code page of the system's conversions: wide characters as they are
 
 // An open conversion stands for the code page it converts to.
 iconv_t as_conversion(UINT code_page) { return reinterpret_cast<iconv_t>(static_cast<std::uintptr_t>(code_page)); }
@@ -26,7 +25,6 @@ iconv_t iconv_open(const char* to, const char* from) {
   if (std::strcmp(from, "CP932") == 0) {
     if (std::strcmp(to, "UTF-8") == 0) return as_conversion(CP_UTF8);
     if (std::strcmp(to, "EUC-JP") == 0) return as_conversion(euc_jp);
-    if (std::strcmp(to, "UTF-16LE") == 0) return as_conversion(utf16);
   }
   errno = EINVAL;
   return reinterpret_cast<iconv_t>(-1);
@@ -40,22 +38,15 @@ std::size_t iconv(iconv_t conversion, char** in, std::size_t* in_left, char** ou
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
   ::MultiByteToWideChar(shift_jis, MB_ERR_INVALID_CHARS, *in, size, wide.data(), units);
   const UINT target = code_page_of(conversion);
-  std::size_t made = 0;
-  if (target == utf16) {
-    made = wide.size() * sizeof(wchar_t);
-    if (made > *out_left) return failed(E2BIG);
-    std::memcpy(*out, wide.data(), made);
-  } else {
-    // A character that the target cannot show is refused, not replaced.
-    BOOL replaced = FALSE;
-    BOOL* const asks_replaced = target == CP_UTF8 ? nullptr : &replaced;
-    const DWORD flags = target == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int bytes = ::WideCharToMultiByte(target, flags, wide.data(), units, nullptr, 0, nullptr, asks_replaced);
-    if (bytes <= 0 || replaced) return failed(EILSEQ);
-    if (static_cast<std::size_t>(bytes) > *out_left) return failed(E2BIG);
-    ::WideCharToMultiByte(target, flags, wide.data(), units, *out, bytes, nullptr, nullptr);
-    made = static_cast<std::size_t>(bytes);
-  }
+  // A character that the target cannot show is refused, not replaced.
+  BOOL replaced = FALSE;
+  BOOL* const asks_replaced = target == CP_UTF8 ? nullptr : &replaced;
+  const DWORD flags = target == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  const int bytes = ::WideCharToMultiByte(target, flags, wide.data(), units, nullptr, 0, nullptr, asks_replaced);
+  if (bytes <= 0 || replaced) return failed(EILSEQ);
+  if (static_cast<std::size_t>(bytes) > *out_left) return failed(E2BIG);
+  ::WideCharToMultiByte(target, flags, wide.data(), units, *out, bytes, nullptr, nullptr);
+  const std::size_t made = static_cast<std::size_t>(bytes);
   *in += *in_left;
   *in_left = 0;
   *out += made;

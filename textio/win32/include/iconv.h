@@ -1,6 +1,6 @@
 // The character-set conversion that the shared text code asks for, on
 // Windows, which has no iconv: the few conversions it needs, from code page
-// 932 to UTF-8, EUC-JP or UTF-16LE, made by the system's code pages
+// 932 to UTF-8 or EUC-JP, made by the system's code pages
 // (iconv.cc beside this folder). Any other conversion is refused (EINVAL).
 #pragma once
 
