@@ -47,7 +47,18 @@ std::atomic<bool> control_event_arrived{false};
 // How long a console or keyboard that failed with a sign of a hang-up
 // waits for the hang-up signal that normally follows.
 constexpr int hang_up_wait_milliseconds = 200;
-constexpr int hang_up_poll_milliseconds = 5;
+// How long a console write that met a broken pipe waits for a Ctrl+C: the
+// pipeline's reader may have died of one that is still on its way here,
+// since a signal to a process group reaches its members one at a time.
+// Short, for the reader that merely stopped early (`head`) is no event.
+constexpr int broken_pipe_wait_milliseconds = 20;
+constexpr int event_poll_milliseconds = 5;
+
+int event_wait_milliseconds(int fd, int error) {
+  if (error == EIO || platform().terminal_hung_up(fd)) return hang_up_wait_milliseconds;
+  if (error == EPIPE) return broken_pipe_wait_milliseconds;
+  return 0;
+}
 
 bool control_event_under_way() {
   return control_event_arrived.load() || ending_owner.load() == EndingOwner::control_event_thread ||
@@ -93,18 +104,19 @@ std::uint32_t event_status(ControlEvent event) {
 
 // A failure of the console or the keyboard may be the first sign of a
 // control event: when one has arrived or is being handled, the thread
-// waits for the event's ending. After EIO or on a terminal that hung up it
-// first waits briefly for the hang-up signal. Returns otherwise, and always
-// when the program's thread is ending the run itself.
+// waits for the event's ending. After EIO, on a terminal that hung up or
+// at a broken pipe it first waits briefly for the signal that may follow.
+// Returns otherwise, and always when the program's thread is ending the
+// run itself.
 void give_way_to_control_event(int fd, int error) {
   // The program's thread that is ending the run itself goes on with its
   // own ending: the control-event thread waits for the process to end.
   if (ending_owner.load() == EndingOwner::program_thread) return;
-  const bool sign_of_hang_up = error == EIO || platform().terminal_hung_up(fd);
-  for (int waited = 0;; waited += hang_up_poll_milliseconds) {
+  const int longest_wait = event_wait_milliseconds(fd, error);
+  for (int waited = 0;; waited += event_poll_milliseconds) {
     if (control_event_under_way()) platform().park_forever();
-    if (!sign_of_hang_up || waited >= hang_up_wait_milliseconds) return;
-    platform().sleep_milliseconds(hang_up_poll_milliseconds);
+    if (waited >= longest_wait) return;
+    platform().sleep_milliseconds(event_poll_milliseconds);
   }
 }
 

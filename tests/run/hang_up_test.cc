@@ -5,8 +5,11 @@
 // ending is the one taken, run after run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/texts.h"
 #include "tests/run/vaptab_run.h"
@@ -27,6 +30,7 @@ struct HangUpMoment {
   const char* name;
   bool mid_table;
 };
+void PrintTo(const HangUpMoment& moment, std::ostream* os) { *os << moment.name; }
 
 class TerminalGoesAway : public testing::TestWithParam<std::tuple<HangUpMoment, int>> {};
 
@@ -77,10 +81,28 @@ INSTANTIATE_TEST_SUITE_P(Runs, TerminalGoesAway,
 
 // `vaptab | sleep 100` with the table on the console: the reader never
 // reads, so the program waits in a write to the full pipe when Ctrl+C
-// reaches the whole pipeline.
-class InterruptedPipeline : public testing::TestWithParam<int> {};
+// reaches the pipeline. A signal to a process group reaches its members
+// one at a time, so the reader may die, and the write meet a broken pipe,
+// before the program has its Ctrl+C: a loaded machine can leave a gap of
+// milliseconds between the two.
+struct InterruptMoment {
+  const char* name;
+  int reader_first_milliseconds;  // -1: the whole group at once
+};
+void PrintTo(const InterruptMoment& moment, std::ostream* os) { *os << moment.name; }
+
+class InterruptedPipeline : public testing::TestWithParam<std::tuple<InterruptMoment, int>> {};
+
+bool interrupt(int pid, const InterruptMoment& moment) {
+  if (moment.reader_first_milliseconds < 0) return ::kill(-pid, SIGINT) == 0;
+  const std::vector<int> readers = testing_support::other_group_members(pid);
+  if (readers.size() != 1 || ::kill(readers.front(), SIGINT) != 0) return false;
+  ::usleep(moment.reader_first_milliseconds * 1000);
+  return ::kill(pid, SIGINT) == 0;
+}
 
 TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
+  const InterruptMoment& moment = std::get<0>(GetParam());
   TemporaryDirectory directory;
   ChildOptions options;
   options.output_to_program = {"sleep", "100"};
@@ -88,7 +110,7 @@ TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
   bool sent = false;
   options.script = testing_support::whole_input(vaptab_test::answers(0, vaptab_test::long_table_last, 3));
   options.script.push_back(testing_support::act([&](int pid) {
-    if (testing_support::wait_until_writing(pid, 1)) sent = ::kill(-pid, SIGINT) == 0;
+    if (testing_support::wait_until_writing(pid, 1)) sent = interrupt(pid, moment);
   }));
   const VaptabRun run = run_vaptab_in(directory, options);
   ASSERT_TRUE(sent) << "the program never filled the pipe";
@@ -97,6 +119,15 @@ TEST_P(InterruptedPipeline, EndsAsTheControlCEvent) {
   EXPECT_EQ(run.errors, interrupted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, InterruptedPipeline, testing::Range(0, runs));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Runs, InterruptedPipeline,
+                         testing::Combine(testing::Values(InterruptMoment{"WholeGroup", -1},
+                                                          InterruptMoment{"ReaderFirst", 5}),
+                                          testing::Range(0, runs)),
+                         [](const testing::TestParamInfo<std::tuple<InterruptMoment, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+// clang-format on
 
 }  // namespace

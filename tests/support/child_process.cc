@@ -460,6 +460,19 @@ std::string process_state(const std::string& process) {
   return state;
 }
 
+// The process group of the process at /proc path `process`, or -1.
+int process_group(const std::string& process) {
+  std::ifstream stat(process + "/stat");
+  std::string word;
+  stat >> word;
+  while (stat >> word && word.back() != ')') {
+  }
+  std::string state;
+  int parent = -1, group = -1;
+  stat >> state >> parent >> group;
+  return stat ? group : -1;
+}
+
 // True when the thread (or process) at /proc path `task` is asleep in
 // system call `number_wanted` with `fd` as its first argument (any, for
 // -1), and was so before and after the call was read: only a thread asleep
@@ -504,6 +517,18 @@ bool wait_until_some_thread_writing(int pid, int fd) { return wait_until_in_call
 bool wait_until_reading(int pid, int fd) { return wait_until_in_call(pid, SYS_read, fd); }
 
 bool wait_until_writing(int pid, int fd) { return wait_until_in_call(pid, SYS_write, fd); }
+
+std::vector<int> other_group_members(int pid) {
+  std::vector<int> members;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int member = std::stoi(name);
+    if (member != pid && process_group(entry.path().string()) == pid) members.push_back(member);
+  }
+  return members;
+}
 
 bool wait_until_locking(int pid) { return wait_until_in_call(pid, SYS_flock, -1); }
 

@@ -151,6 +151,9 @@ bool wait_until_reading(int pid, int fd);
 bool wait_until_writing(int pid, int fd);
 /// The same for any thread of the child.
 bool wait_until_some_thread_writing(int pid, int fd);
+/// The processes of the process group that the child leads, but for the
+/// child itself: the reader of `output_to_program`. Linux only (/proc).
+std::vector<int> other_group_members(int pid);
 /// Waits until the child is stopped (by SIGSTOP); false when it ended
 /// first.
 bool wait_until_stopped(int pid);

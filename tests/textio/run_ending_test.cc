@@ -234,9 +234,12 @@ TEST_P(ConsoleFailureWithAnEvent, LetsTheEventEndTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, ConsoleFailureWithAnEvent,
     ::testing::Values(
-        // A reader that died of the same Ctrl+C: the event is already there.
+        // A reader that died of the same Ctrl+C: the event is already there,
+        // or still on its way; a reader that merely stopped is waited for
+        // only about 20 ms.
         TakeOverCase{"broken_pipe_with_event", false, EPIPE, false, true, std::nullopt, true, 0},
-        TakeOverCase{"broken_pipe_alone", false, EPIPE, false, false, std::nullopt, false, 0},
+        TakeOverCase{"broken_pipe_then_event", false, EPIPE, false, false, 2, true, 10},
+        TakeOverCase{"broken_pipe_alone", false, EPIPE, false, false, std::nullopt, false, 20},
         // EIO from a terminal that went away: its hang-up follows shortly.
         TakeOverCase{"write_eio_then_hang_up", false, EIO, false, false, 3, true, 15},
         TakeOverCase{"read_eio_then_hang_up", true, EIO, false, false, 10, true, 50},
