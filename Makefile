@@ -40,7 +40,7 @@ test:
 	@$(MAKE) --no-print-directory -j $(JOBS) trees
 	@echo "fuzzing for $(FUZZ_SECONDS) s beside the other tests, log in build-fuzz/fuzz-tests.log"
 	@setsid nice -n 19 cmake --workflow --preset fuzz >build-fuzz/fuzz-tests.log 2>&1 & fuzzing=$$!; \
-	  $(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan || { kill -- -$$fuzzing 2>/dev/null || kill $$fuzzing; exit 1; }; \
+	  $(MAKE) --no-print-directory -j1 test-plain test-sanitize test-tsan || { kill -- -$$fuzzing 2>/dev/null || kill $$fuzzing 2>/dev/null; exit 1; }; \
 	  wait $$fuzzing; status=$$?; cat build-fuzz/fuzz-tests.log; exit $$status
 	@$(MAKE) --no-print-directory -j1 test-deb
 	@$(MAKE) --no-print-directory test-windows
