@@ -18,9 +18,7 @@
 
 #include "app/texts.h"
 #include "props/narrowed.h"
-#include "props/saturated_liquid_volume.h"
-#include "props/saturated_vapour_volume.h"
-#include "props/saturation_pressure.h"
+#include "tests/run/routine_rows.h"
 #include "tests/run/vaptab_run.h"
 #include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
@@ -254,20 +252,14 @@ TEST(DataFormats, WriteWithTheirDigitsWhatOutgrowsTheTableFields) {
   EXPECT_EQ(table_fields(vaptab_test::view_table(table.console).rows.at(0)).at(1), "************");
 }
 
-// The values of the routines themselves, row after row as the table takes
-// them (the liquid volume keeps Z from one row to the next).
+// The values of the routines themselves, for the rows FIRST to LAST by
+// 10 °C.
 std::vector<std::vector<float>> routine_values(int first, int last) {
-  std::vector<std::vector<float>> rows;
-  props::LiquidVolumeState state;
+  std::vector<float> temperatures;
   for (int k = 0; k < (last - first) / 10 + 1; ++k) {
-    const float T = props::narrowed(double(first) + double(k) * double(10.0f));
-    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f, v1 = 0.0f, v2 = 0.0f;
-    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
-    props::saturated_liquid_volume(state, T, P_MPa, v1);
-    props::saturated_vapour_volume(T, P_MPa, v2);
-    rows.push_back({T, P_MPa, P_kgf, v1, v2, props::narrowed(1.0 / double(v2))});
+    temperatures.push_back(props::narrowed(double(first) + double(k) * double(10.0f)));
   }
-  return rows;
+  return vaptab_test::routine_rows(temperatures);
 }
 
 TEST(Exact, EveryValueReadsBackAsTheRoutinesSingle) {

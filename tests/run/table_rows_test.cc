@@ -17,16 +17,16 @@
 
 #include "app/texts.h"
 #include "props/narrowed.h"
-#include "props/saturated_liquid_volume.h"
-#include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
 #include "props/saturation_temperature.h"
+#include "tests/run/routine_rows.h"
 #include "tests/run/vaptab_run.h"
 #include "tests/run/whole_run_names.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
+using vaptab_test::routine_rows;
 using vaptab_test::split;
 
 using Arguments = std::vector<std::string>;
@@ -48,22 +48,6 @@ std::vector<Line> lines_of(const std::string& output, char separator = ',') {
     lines.push_back(split(line, separator));
   }
   return lines;
-}
-
-// The six values of the rows of a table, computed here in order from the
-// row temperatures, as the table computes them (the liquid volume keeps Z
-// from one row to the next).
-std::vector<std::vector<float>> rows_at(const std::vector<float>& temperatures) {
-  std::vector<std::vector<float>> rows;
-  props::LiquidVolumeState state;
-  for (const float T : temperatures) {
-    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f, v1 = 0.0f, v2 = 0.0f;
-    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
-    props::saturated_liquid_volume(state, T, P_MPa, v1);
-    props::saturated_vapour_volume(T, P_MPa, v2);
-    rows.push_back({T, P_MPa, P_kgf, v1, v2, props::narrowed(1.0 / double(v2))});
-  }
-  return rows;
 }
 
 // Each --exact value of `line` from column `first_column` on reads back as
@@ -106,7 +90,7 @@ TEST_P(ByTemperature, HasTheRowsOfTheCountRuleWithTheRoutinesValues) {
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   const std::vector<Line> lines = lines_of(run.console);
   ASSERT_EQ(lines.size(), std::size_t(c.rows) + 1);
-  const std::vector<std::vector<float>> expected = rows_at(temperatures(c.first, c.step, c.rows));
+  const std::vector<std::vector<float>> expected = routine_rows(temperatures(c.first, c.step, c.rows));
   for (int k = 0; k < c.rows; ++k) {
     SCOPED_TRACE(k);
     expect_same_singles(lines[std::size_t(k) + 1], 0, expected[std::size_t(k)]);
@@ -214,7 +198,7 @@ TEST_P(ByPressure, EachRowIsTheRowAtTheSaturationTemperatureOfItsPressure) {
   for (const std::string& p : c.set_pressures) {
     row_temperatures.push_back(props::saturation_temperature(std::strtod(p.c_str(), nullptr)));
   }
-  const std::vector<std::vector<float>> expected = rows_at(row_temperatures);
+  const std::vector<std::vector<float>> expected = routine_rows(row_temperatures);
   for (std::size_t k = 0; k < c.set_pressures.size(); ++k) {
     SCOPED_TRACE(c.set_pressures[k]);
     EXPECT_EQ(lines[k + 1].at(0), c.set_pressures[k]);
