@@ -67,13 +67,13 @@ extern const std::string_view liquid_volume_label;
 extern const std::string_view vapour_volume_label;
 /// "(1/v2)(KG/m3)", 13 bytes.
 extern const std::string_view density_label;
+/// "p_set(MPa)", 10 bytes: the pressure asked for, first in a table by
+/// pressure.
+extern const std::string_view set_pressure_label;
+
 /// "は他で使用中です。空くまで待ちます", 34 bytes: after the table file's path
 /// on standard error, when a run waits for another holder of its lock ("is
 /// in use elsewhere; waiting until it is free").
 extern const std::string_view table_file_in_use;
-
-/// "p_set(MPa)", 10 bytes: the pressure asked for, first in a table by
-/// pressure.
-extern const std::string_view set_pressure_label;
 
 }  // namespace app::texts

@@ -11,8 +11,8 @@ target_compile_options(gtest PRIVATE -Wno-error)
 target_compile_options(gtest_main PRIVATE -Wno-error)
 
 # Every test run through Wine: quiet, in the tests' own prefix (made once,
-# by the fixture wine_prefix of tests/run/windows), with no display to open windows on; 77
-# is a skip.
+# by the fixture wine_prefix of tests/run/windows), with no display to open
+# windows on; 77 is a skip.
 set(VAPTAB_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 function(vaptab_run_through_wine test)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "WINEPREFIX=${VAPTAB_WINE_PREFIX};WINEDEBUG=-all"

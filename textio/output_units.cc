@@ -225,9 +225,9 @@ int gather(UnitConnection& connection, LineState& state, std::string_view record
 }
 
 // How many bytes a connection to `fd` (of `status`) that asks to gather
-// holds back for one write: none on a terminal, where a person reads each record as it
-// comes; on a pipe no more than it takes whole, so that a reader that stops
-// reading leaves whole records in it.
+// holds back for one write: none on a terminal, where a person reads each
+// record as it comes; on a pipe no more than it takes whole, so that a
+// reader that stops reading leaves whole records in it.
 std::size_t gather_limit(int fd, const FileStatus& status) {
   if (platform().is_terminal(fd)) return 0;
   const std::size_t whole = status.whole_write_limit;

@@ -138,12 +138,12 @@ class Win32Platform final : public Platform {
       const DWORD error = ::GetLastError();
       // A pipe whose writer has gone has ended.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
-      if (error == ERROR_OPERATION_ABORTED && is_console(handle)) give_way_to_control_event();
+      if (error == ERROR_OPERATION_ABORTED && is_console(handle)) await_control_event_handler();
       return {-1, win32::errno_for(error)};
     }
     // Ctrl+C or Ctrl+Break cut the console's line short: that is no end
     // of the input but the event, whose handler is called meanwhile.
-    if (got == 0 && size > 0 && is_console(handle)) give_way_to_control_event();
+    if (got == 0 && size > 0 && is_console(handle)) await_control_event_handler();
     return {static_cast<long>(got), 0};
   }
 
@@ -397,7 +397,7 @@ class Win32Platform final : public Platform {
 
   // The event's handler ends the run; until it has been called, the read
   // is not taken for the end of the input.
-  void give_way_to_control_event() {
+  void await_control_event_handler() {
     for (int waited = 0; waited < control_event_wait_milliseconds; waited += 10) {
       if (control_event_pending() || taken_) park_forever();
       ::Sleep(10);
