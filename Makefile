@@ -94,7 +94,9 @@ test-windows: build
 	@if ./scripts/ensure-windows-tools.sh; then $(parallel) cmake --workflow --preset windows; \
 	  else echo "the Windows tests are skipped"; fi
 
-# Builds the benchmarks and runs them: the cost of one table row, then whole
+# Builds the benchmarks and runs them: the cost of one table row, with the
+# program's own exp and log and with the math library's, timed and counted
+# in instructions, then whole
 # runs of tables of 10, 100 and 480 rows (the longest complete one) beside
 # their system-call floor, BENCH_ROUNDS rounds of each contender; then
 # tables of a million rows beside the loop of their routines; then the
@@ -113,6 +115,10 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bench/props_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
 	  --benchmark_report_aggregates_only=true
+	./build-bench/bench/props_bench_library_exp_log --benchmark_filter='^BM_TableRows$$' --benchmark_repetitions=20 \
+	  --benchmark_report_aggregates_only=true
+	./bench/row_instructions.sh own=build-bench/bench/row_instructions \
+	  library=build-bench/bench/row_instructions_library_exp_log
 	./build-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 	./build-bench/bench/many_rows_bench $(MANY_ROWS_ROUNDS)
 	./build-bench/bench/library_bench $(LIBRARY_ROUNDS)

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/table_rows.h"
 #include "props/correctly_rounded_exp.h"
 #include "props/correctly_rounded_log.h"
 #include "props/narrowed.h"
@@ -19,26 +20,22 @@
 
 namespace {
 
-constexpr int first_T = 0;
-constexpr int last_T = 370;
-constexpr int step = 10;
-constexpr int rows_per_table = (last_T - first_T) / step + 1;
+using bench::first_T;
+using bench::last_T;
+using bench::rows_per_table;
+using bench::step;
 
+// Built twice: as props_bench, with the program's own exp and log, and as
+// props_bench_library_exp_log, with the math library's, where it times
+// this benchmark alone.
 void BM_TableRows(benchmark::State& state) {
   for (auto _ : state) {
-    props::LiquidVolumeState liquid;
-    for (int t = first_T; t <= last_T; t += step) {
-      const float T = static_cast<float>(t);
-      float P_bar, P_MPa, P_kgf, v1, v2;
-      props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
-      props::saturated_liquid_volume(liquid, T, P_MPa, v1);
-      props::saturated_vapour_volume(T, P_MPa, v2);
-      const float density = props::narrowed(1.0 / static_cast<double>(v2));
+    bench::table_rows([](float P_MPa, float P_kgf, float v1, float density) {
       benchmark::DoNotOptimize(P_MPa);
       benchmark::DoNotOptimize(P_kgf);
       benchmark::DoNotOptimize(v1);
       benchmark::DoNotOptimize(density);
-    }
+    });
   }
   state.counters["per_row"] =
       benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -54,11 +54,22 @@ MathFailureHook set_math_failure_hook(MathFailureHook hook);
 // The checks are always inlined, each call with a failing path of its own
 // right beside it, so that the traceback of a failure names the call.
 
+// The benchmarks build the routines a second time with the math library's
+// exp and log in place of the program's own, to show what correct rounding
+// costs a row; nothing else is built so.
+#if defined(VAPTAB_BENCH_LIBRARY_EXP_LOG)
+inline double exp_of_the_routines(double x) { return std::exp(x); }
+inline double log_of_the_routines(double x) { return std::log(x); }
+#else
+inline double exp_of_the_routines(double x) { return correctly_rounded_exp(x); }
+inline double log_of_the_routines(double x) { return correctly_rounded_log(x); }
+#endif
+
 /// e^x. A finite x whose result is infinite fails with overflow; underflow
 /// to a subnormal or to 0 passes without a report, and so do ±infinity and
 /// NaN.
 [[gnu::always_inline]] inline double checked_exp(double x) {
-  const double result = correctly_rounded_exp(x);
+  const double result = exp_of_the_routines(x);
   if (std::isinf(result) && std::isfinite(x)) [[unlikely]] {
     math_failed("exp", MathFailure::overflow);
   }
@@ -72,7 +83,7 @@ MathFailureHook set_math_failure_hook(MathFailureHook hook);
     if (x == 0.0) math_failed("log", MathFailure::singularity);
     if (x < 0.0) math_failed("log", MathFailure::domain);
   }
-  return correctly_rounded_log(x);
+  return log_of_the_routines(x);
 }
 
 /// √x. A negative x fails with domain; -0, +infinity and NaN pass.

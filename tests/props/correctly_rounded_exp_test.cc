@@ -281,6 +281,38 @@ TEST(CorrectlyRoundedExp, TableHoldsTwoToTheJOver128) {
   mpfr_clear(rest);
 }
 
+// Every entry of the quick path's table of 2^(j/512): hi the nearest
+// double, lo the nearest double to 2^(j/512) - hi; and its reduction's
+// constants, ln 2 / 512 in a part of 33 bits and the nearest double to the
+// rest, and 512 / ln 2.
+TEST(CorrectlyRoundedExp, QuickTableHoldsTwoToTheJOver512) {
+  mpfr_t v;
+  mpfr_t rest;
+  mpfr_init2(v, 300);
+  mpfr_init2(rest, 300);
+  for (int j = 0; j < props::detail::exp2_quick_table_size; ++j) {
+    SCOPED_TRACE(j);
+    mpfr_set_si(v, j, MPFR_RNDN);
+    mpfr_div_ui(v, v, 512, MPFR_RNDN);
+    mpfr_exp2(v, v, MPFR_RNDN);
+    const double hi = mpfr_rounded(v, 53);
+    mpfr_sub_d(rest, v, hi, MPFR_RNDN);
+    ASSERT_TRUE(same_double(props::detail::exp2_quick_table[j].hi, hi));
+    ASSERT_TRUE(same_double(props::detail::exp2_quick_table[j].lo, mpfr_rounded(rest, 53)));
+  }
+  mpfr_const_log2(v, MPFR_RNDN);
+  mpfr_div_ui(v, v, 512, MPFR_RNDN);
+  EXPECT_TRUE(same_double(props::detail::ln2_512_l1, mpfr_rounded(v, 33)));
+  mpfr_sub_d(v, v, props::detail::ln2_512_l1, MPFR_RNDN);
+  EXPECT_TRUE(same_double(props::detail::ln2_512_l2, mpfr_rounded(v, 53)));
+  EXPECT_LT(std::fabs(props::detail::ln2_512_l2), 0x1p-43);
+  mpfr_const_log2(v, MPFR_RNDN);
+  mpfr_ui_div(v, 512, v, MPFR_RNDN);
+  EXPECT_TRUE(same_double(props::detail::inverse_ln2_512, mpfr_rounded(v, 53)));
+  mpfr_clear(v);
+  mpfr_clear(rest);
+}
+
 // The reduction's constants: ln 2 / 128 in parts of 35, 35 and 53 bits,
 // 128 / ln 2 and 1 / ln 2; and the Taylor coefficients 1/n!.
 TEST(CorrectlyRoundedExp, ConstantsAreMpfrs) {
@@ -339,16 +371,17 @@ TEST(CorrectlyRoundedExp, AccuratePathsLn2IsMpfrs) {
 }
 
 // The error of each path's value before its rounding, against MPFR, within
-// the bound that its rounding rests on: 2^-67.02 absolute on e^x / 2^m for
-// the fast path's hi + lo, 2^-236.9 relative for the accurate path's y.
-// The arguments: uniform over the whole range and near 0 (where |x| >= 2^-60).
+// the bound that its rounding rests on: 2^-61.5 and 2^-67.02 absolute on
+// e^x / 2^m for the quick and the fast path's hi + lo, 2^-236.9 relative
+// for the accurate path's y. The arguments: uniform over each path's range
+// and near 0 (where |x| >= 2^-60).
 TEST(CorrectlyRoundedExp, EachPathStaysWithinItsErrorBound) {
   struct PathCase {
     const char* path;
     int count;
     double bound;  // on the error's exponent, log2 |error|
   };
-  const PathCase paths[] = {{"fast", 200'000, -67.02}, {"accurate", 5'000, -236.9}};
+  const PathCase paths[] = {{"quick", 1'000'000, -61.5}, {"fast", 200'000, -67.02}, {"accurate", 5'000, -236.9}};
   mpfr_t exact;
   mpfr_t held;
   mpfr_init2(exact, 600);
@@ -358,13 +391,15 @@ TEST(CorrectlyRoundedExp, EachPathStaysWithinItsErrorBound) {
     SCOPED_TRACE(path.path);
     double worst = -1e9;
     for (int i = 0; i < path.count; ++i) {
-      const double x =
-          i % 4 != 0 ? arguments.uniform(-746.0, 710.0) : std::ldexp(arguments.uniform(-1.0, 1.0), -(i % 60));
-      if (std::fabs(x) < 0x1p-60) continue;
+      const bool quick = path.path[0] == 'q';
+      const double x = i % 4 != 0 ? (quick ? arguments.uniform(-704.0, 704.0) : arguments.uniform(-746.0, 710.0))
+                                  : std::ldexp(arguments.uniform(-1.0, 1.0), -(i % 60));
+      if (std::fabs(x) < 0x1p-60 || (quick && std::fabs(x) >= 704.0)) continue;
       mpfr_set_d(exact, x, MPFR_RNDN);
       mpfr_exp(exact, exact, MPFR_RNDN);
-      if (path.path[0] == 'f') {
-        const props::detail::ExpApproximation v = props::detail::exp_double_double(x);
+      if (path.path[0] != 'a') {
+        const props::detail::ExpApproximation v =
+            quick ? props::detail::exp_quick_double_double(x) : props::detail::exp_double_double(x);
         mpfr_div_2si(exact, exact, v.m, MPFR_RNDN);  // f = e^x / 2^m
         mpfr_sub_d(exact, exact, v.hi, MPFR_RNDN);   // exact at 600 bits
         mpfr_sub_d(exact, exact, v.lo, MPFR_RNDN);
