@@ -1,6 +1,6 @@
 // The parts of props::correctly_rounded_log that its tests look at one by
-// one: the table and ln 2 of the fast path, the slow path, and whether the
-// fast path decides.
+// one: the table and ln 2 of the quick and fast paths, each path's value,
+// and whether the fast path decides.
 #pragma once
 
 #include <array>
@@ -35,6 +35,14 @@ extern const double ln2_lo;
 /// ln x for a positive finite x by the slow path alone, to better than
 /// 2^-190 relative, rounded once to the nearest double.
 double log_accurate(double x);
+
+/// The quick path's ln x as hi + lo, before its rounding test, for a
+/// positive finite x; within 2^-66.29 of ln x, absolute.
+void log_quick_path_sum(double x, double& hi, double& lo);
+
+/// ln x where the quick path's rounding test does not decide: the fast
+/// path, then the slow one.
+double log_after_quick_path(double x);
 
 /// The fast path's ln x as hi + lo, before its rounding test, for a
 /// positive finite x; within 2^-67.3·|hi| of ln x.

@@ -302,36 +302,48 @@ bool exact_reduction(double m, double r, double& u) {
   return exact;
 }
 
-// The fast path's hi + lo within its proven bound, 2^-67.3·|hi|, of ln x
-// (x = 1 aside, where both are 0), over the arguments of the tests above;
-// the largest error seen is reported.
-TEST(CorrectlyRoundedLog, FastPathStaysWithinItsBound) {
+// Each path's hi + lo within its proven bound of ln x: the quick path's
+// 2^-66.29 absolute, the fast path's 2^-67.3·|hi| (x = 1 aside, where both
+// are 0), over the arguments of the tests above; the largest error seen is
+// reported.
+TEST(CorrectlyRoundedLog, QuickAndFastPathsStayWithinTheirBounds) {
   std::vector<double> arguments = log_uniform_arguments(200'000, 31);
   for (const double x : bit_pattern_arguments(200'000, 32)) arguments.push_back(x);
   for (const double x : arguments_near_one()) arguments.push_back(x);
   arguments.push_back(hardest);
   arguments.push_back(std::numeric_limits<double>::max());
   arguments.push_back(0x1p-1074);
-  const double bound = std::exp2(-67.3);
+  struct Path {
+    const char* name;
+    void (*sum)(double, double&, double&);
+    double bound;
+    bool relative;  // to |hi|
+  };
+  const Path paths[] = {{"quick", props::detail::log_quick_path_sum, std::exp2(-66.29), false},
+                        {"fast", props::detail::log_fast_path_sum, std::exp2(-67.3), true}};
   mpfr_t exact;
   mpfr_init2(exact, 300);
-  double largest = 0;
-  int outside = 0;
-  for (const double x : arguments) {
-    if (x == 1.0) continue;
-    double hi, lo;
-    props::detail::log_fast_path_sum(x, hi, lo);
-    mpfr_set_d(exact, x, MPFR_RNDN);
-    mpfr_log(exact, exact, MPFR_RNDN);
-    mpfr_sub_d(exact, exact, hi, MPFR_RNDN);
-    mpfr_sub_d(exact, exact, lo, MPFR_RNDN);
-    const double error = std::fabs(mpfr_get_d(exact, MPFR_RNDU)) / std::fabs(hi);
-    largest = std::max(largest, error);
-    if (!(error <= bound) && ++outside <= 10) ADD_FAILURE() << std::hexfloat << x << ": " << error;
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    double largest = 0;
+    int outside = 0;
+    for (const double x : arguments) {
+      if (x == 1.0) continue;
+      double hi, lo;
+      path.sum(x, hi, lo);
+      mpfr_set_d(exact, x, MPFR_RNDN);
+      mpfr_log(exact, exact, MPFR_RNDN);
+      mpfr_sub_d(exact, exact, hi, MPFR_RNDN);
+      mpfr_sub_d(exact, exact, lo, MPFR_RNDN);
+      const double error = std::fabs(mpfr_get_d(exact, MPFR_RNDU)) / (path.relative ? std::fabs(hi) : 1.0);
+      largest = std::max(largest, error);
+      if (!(error <= path.bound) && ++outside <= 10) ADD_FAILURE() << std::hexfloat << x << ": " << error;
+    }
+    EXPECT_EQ(outside, 0);
+    std::cout << "largest error of the " << path.name << " path: 2^" << std::log2(largest)
+              << (path.relative ? " of |hi|\n" : "\n");
   }
   mpfr_clear(exact);
-  EXPECT_EQ(outside, 0);
-  std::cout << "largest error of the fast path: 2^" << std::log2(largest) << " of |hi|\n";
 }
 
 // Every entry as the fast path's proof needs it: r short (11 bits at most,
