@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "props/correctly_rounded_exp.h"
+#include "props/correctly_rounded_exp_quick_path.h"
 #include "props/correctly_rounded_log.h"
+#include "props/correctly_rounded_log_quick_path.h"
 
 namespace props {
 
@@ -54,22 +56,16 @@ MathFailureHook set_math_failure_hook(MathFailureHook hook);
 // The checks are always inlined, each call with a failing path of its own
 // right beside it, so that the traceback of a failure names the call.
 
-// The benchmarks build the routines a second time with the math library's
-// exp and log in place of the program's own, to show what correct rounding
-// costs a row; nothing else is built so.
-#if defined(VAPTAB_BENCH_LIBRARY_EXP_LOG)
-inline double exp_of_the_routines(double x) { return std::exp(x); }
-inline double log_of_the_routines(double x) { return std::log(x); }
-#else
-inline double exp_of_the_routines(double x) { return correctly_rounded_exp(x); }
-inline double log_of_the_routines(double x) { return correctly_rounded_log(x); }
-#endif
+#if !defined(VAPTAB_BENCH_LIBRARY_EXP_LOG)
 
 /// e^x. A finite x whose result is infinite fails with overflow; underflow
 /// to a subnormal or to 0 passes without a report, and so do ±infinity and
-/// NaN.
+/// NaN. Only outside the common range of the quick path can a finite x
+/// overflow, so the check waits there.
 [[gnu::always_inline]] inline double checked_exp(double x) {
-  const double result = exp_of_the_routines(x);
+  if (detail::exp_in_common_range(x)) [[likely]]
+    return detail::exp_in_common_range_rounded(x);
+  const double result = detail::exp_outside_common_range(x);
   if (std::isinf(result) && std::isfinite(x)) [[unlikely]] {
     math_failed("exp", MathFailure::overflow);
   }
@@ -77,14 +73,38 @@ inline double log_of_the_routines(double x) { return correctly_rounded_log(x); }
 }
 
 /// ln x. ±0 fails with singularity, a negative x or -infinity with domain;
-/// +infinity and NaN pass without a report.
+/// +infinity and NaN pass without a report. Every positive normal x takes
+/// the quick path, so the checks wait for the others.
+[[gnu::always_inline]] inline double checked_log(double x) {
+  if (detail::log_of_positive_normal(x)) [[likely]]
+    return detail::log_of_positive_normal_rounded(x);
+  if (x == 0.0) math_failed("log", MathFailure::singularity);
+  if (x < 0.0) math_failed("log", MathFailure::domain);
+  return detail::log_outside_normal_range(x);
+}
+
+#else
+
+// The benchmarks build the routines a second time with the math library's
+// exp and log in place of the program's own, with the same checks, to show
+// what correct rounding costs a row; nothing else is built so.
+[[gnu::always_inline]] inline double checked_exp(double x) {
+  const double result = std::exp(x);
+  if (std::isinf(result) && std::isfinite(x)) [[unlikely]] {
+    math_failed("exp", MathFailure::overflow);
+  }
+  return result;
+}
+
 [[gnu::always_inline]] inline double checked_log(double x) {
   if (!(x > 0.0)) [[unlikely]] {  // 0, negative or NaN
     if (x == 0.0) math_failed("log", MathFailure::singularity);
     if (x < 0.0) math_failed("log", MathFailure::domain);
   }
-  return log_of_the_routines(x);
+  return std::log(x);
 }
+
+#endif
 
 /// √x. A negative x fails with domain; -0, +infinity and NaN pass.
 [[gnu::always_inline]] inline double checked_sqrt(double x) {

@@ -1,9 +1,9 @@
 // e^x correctly rounded, by Ziv's strategy: a quick path in double-double,
-// accurate to 2^-61.5, and a fast path, accurate to 2^-67.02, each with a
+// accurate to 2^-61.18, and a fast path, accurate to 2^-67.02, each with a
 // rounding test that proves when its result is the correctly rounded one,
 // and an accurate path in WideFixed, accurate to 2^-236, for the arguments
 // that both tests leave undecided. The quick path decides all but about
-// 2^-8.5 of the arguments, the fast path all but about 2^-14 of the rest.
+// 2^-8 of the arguments, the fast path all but about 2^-14 of the rest.
 // Only plain double operations, each rounded once (the build has
 // -ffp-contract=off), and integers: the same bits on every machine.
 //
@@ -24,9 +24,6 @@
 namespace props {
 namespace detail {
 namespace {
-
-// 2^m for -1022 <= m <= 1023, from its bits.
-double power_of_two(int m) { return std::bit_cast<double>(static_cast<std::uint64_t>(m + 1023) << 52); }
 
 // The integer nearest to z, ties to even, for |z| < 2^51: adding
 // 1.5 · 2^52 leaves no bits behind the binary point, and subtracting it
@@ -54,74 +51,7 @@ void split(double a, double& high, double& low) {
 // The rounding test's margin E' (see exp_fast), 1.25 · 2^-67.
 constexpr double exp_rounding_bound = 0x1.4p-67;
 
-// The quick path's margin (see correctly_rounded_exp), 1.5 · 2^-62.
-constexpr double exp_quick_rounding_bound = 0x1.8p-62;
-
 }  // namespace
-
-// The quick path. Notation as for the fast path below: u = 2^-53, bounds
-// on exact values, each rounded operation within u of its result.
-//
-// x = k·C + r with C = ln 2 / 512 and k = 512·m + j (0 <= j < 512), so
-// e^x = 2^m · 2^(j/512) · e^r, for |x| < 704.
-[[gnu::always_inline]] inline ExpApproximation exp_quick_inline(double x) {
-  // k: fl(x · fl(512/ln 2)) is within 2u of x·512/ln 2 (|x·512/ln 2| <
-  // 520025 < 2^19), so |x/C - k| <= 1/2 + 2^-33 and |k| < 2^19. Adding
-  // 1.5 · 2^52 rounds it to the nearest integer k, ties to even, and leaves
-  // k in the low bits of z: z lies in [2^52, 2^53), where the doubles are
-  // the integers, and its bits are those of 1.5 · 2^52 plus k.
-  constexpr double shifter = 0x1.8p52;
-  const double z = x * inverse_ln2_512 + shifter;
-  const double kd = z - shifter;
-  const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(z)));
-  // r = x - k·C. k·l1 is exact (19 + 29 bits), and so is t = x - k·l1: for
-  // |k| = 1, x and k·l1 lie within a factor 2 of each other (Sterbenz); for
-  // |k| >= 2, |x| >= 2^-9 and both x and k·l1 are multiples of ulp(x) (at
-  // most 2^-43 for |x| < 2^10, and l1's last bit is 2^-38), with |t| <
-  // 2^-10.4 below 2^53 · ulp(x). k·l2, below 2^-24, is within 2^-77;
-  // rh = fl(t - fl(k·l2)) within u · |rh| < 2^-63.52 more, as |r| <=
-  // (1/2 + 2^-33) · C < 2^-10.52; and |l1 + l2 - C| < 2^-96 adds |k| · 2^-96
-  // < 2^-77. So |rh - r| < 2^-63.51, |rh| < 2^-10.52.
-  const double t = x - kd * ln2_512_l1;
-  const double rh = t - kd * ln2_512_l2;
-  const Exp2Entry& entry = exp2_quick_table[static_cast<unsigned>(k) & (exp2_quick_table_size - 1)];
-  const int m = k >> 9;  // floor(k / 512), -1016 <= m <= 1015
-
-  // e^rh = 1 + rh + rh^2·Q, Q = 1/2 + rh/3! + rh^2/4! + rh^3/5! + R, the
-  // Taylor tail R after rh^5 below |rh|^4/6! · 1.001 < 2^-51.5, so that
-  // rh^2·R < 2^-72.6. By Estrin's scheme, q = fl(a + fl(r2·b)) with r2 =
-  // fl(rh^2), a = fl(1/2 + fl(rh/3!)), b = fl(1/4! + fl(rh/5!)): a is within
-  // 2^-54 (its sum, below 1/2 · 1.0003) + 2^-66 of 1/2 + rh/6, r2·b below
-  // 2^-25.6 within 2^-78, and the last sum within 2^-54: |q - Q| < 2^-52.99
-  // with R, |Q| < 0.5002. Then p = fl(r2·q), with r2's and its own rounding,
-  // is within 2^-51 relative, |p - rh^2·Q| < 2^-51 · 2^-21.04 · 0.5002 =
-  // 2^-73.04, and |p| < 2^-22.04.
-  const double r2 = rh * rh;
-  const double a = 0.5 + rh * exp_taylor[0];
-  const double b = exp_taylor[1] + rh * exp_taylor[2];
-  const double q = a + r2 * b;
-  const double p = r2 * q;
-
-  // (Th + Tl) · (1 + rh + p) = hi + lo, with Th = entry.hi in [1, 2) and
-  // |Tl| <= 2^-53:
-  // - p1 = fl(Th·rh), within u · Th · 2^-10.52 = Th · 2^-63.52;
-  // - hi + e1 = Th + p1 exactly (Dekker's fast two-sum, Th > |p1|);
-  // - lo = fl(e1 + fl(Tl + fl(fl(Th·p) + fl(Tl·rh)))): Th·p below 2^-21.04
-  //   within 2^-74.04, Tl·rh below 2^-63.5 within 2^-116; the three sums,
-  //   each below 2^-21.03 plus 2^-52, within 2^-74.03 each; Tl·p, below
-  //   2^-75, is left out: lo's error is below 2^-71.9.
-  const double p1 = entry.hi * rh;
-  const double hi = entry.hi + p1;
-  const double e1 = p1 - (hi - entry.hi);
-  const double lo = e1 + (entry.lo + (entry.hi * p + entry.lo * rh));
-
-  // The whole error, with f = e^x / 2^m = 2^(j/512) · e^r in [0.9993, 2)
-  // and Th < f · 1.0007: e^r against e^rh, 2^-63.51 · f; p1, 2^-63.52 ·
-  // 1.0007 · f; Th + Tl against 2^(j/512), 2^-105 · 2; the Taylor tail
-  // 2 · 2^-72.6, p's error 2 · 2^-73.04 and lo's 2^-71.9. So
-  //   E := |f - (hi + lo)| < 2^-62.51 · f + 2^-69.9 < 2^-61.5.
-  return {hi, lo, m};
-}
 
 ExpApproximation exp_quick_double_double(double x) { return exp_quick_inline(x); }
 
@@ -310,28 +240,7 @@ WideFixed exp_wide(double x, int& exponent) {
 
 }  // namespace detail
 
-double correctly_rounded_exp(double x) {
-  // The common range, |x| < 704, in one unsigned comparison on the bits of
-  // |x| (ordered as the values are): there the quick path holds, m lies in
-  // [-1016, 1015], c · 2^m, with c in [0.999, 2], is a normal double, and
-  // the product by 2^m is exact.
-  //
-  // The quick path's rounding test: E' = 1.5 · 2^-62 > 2^-61.415 exceeds
-  // its E < 2^-61.5 by more than 2^-65; a = fl(lo - E') and b = fl(lo + E')
-  // are within u · (|lo| + E') < 2^-73.9 of lo ∓ E', so a <= lo - E and
-  // b >= lo + E, and f lies in [hi + a, hi + b]. Rounding to nearest being
-  // monotonic, fl(hi + a) == fl(hi + b) =: c is f rounded to 53 bits, and
-  // c · 2^m is e^x's. Otherwise the fast path, then the accurate one.
-  constexpr std::uint64_t common_range_bits = 0x4086000000000000;  // 704
-  static_assert(std::bit_cast<double>(common_range_bits) == 704.0);
-  if ((std::bit_cast<std::uint64_t>(x) & 0x7fffffffffffffff) < common_range_bits) {
-    const auto [hi, lo, m] = detail::exp_quick_inline(x);
-    const double c = hi + (lo - detail::exp_quick_rounding_bound);
-    if (c == hi + (lo + detail::exp_quick_rounding_bound)) return c * detail::power_of_two(m);
-    return detail::exp_after_quick_path(x);
-  }
-  return detail::exp_outside_common_range(x);
-}
+double correctly_rounded_exp(double x) { return correctly_rounded_exp_inline(x); }
 
 namespace detail {
 

@@ -6,31 +6,13 @@
 #include <array>
 #include <optional>
 
+#include "props/correctly_rounded_exp_quick_path.h"
 #include "props/wide_fixed.h"
 #include "props/wide_ln2.h"
 
 namespace props::detail {
 
-/// 2^(j/N) = hi + lo, an entry of the tables below.
-struct Exp2Entry {
-  double hi;
-  double lo;
-};
 
-/// The quick path's table, 2^(j/512) for j = 0 ... 511: hi the nearest
-/// double, lo the nearest double to the rest, so |lo| <= 2^-53 and hi + lo
-/// is within 2^-105 of 2^(j/512) (props/correctly_rounded_exp_quick_table.cc,
-/// printed by tests/props/exp_table_generator.cc).
-inline constexpr int exp2_quick_table_size = 512;
-extern const std::array<Exp2Entry, exp2_quick_table_size> exp2_quick_table;
-
-/// ln 2 / 512 = l1 + l2 to within 2^-96: l1 the nearest number of 33
-/// significant bits (it has 29), so that k·l1 is exact for |k| < 2^19, and
-/// l2 the nearest double to the rest, |l2| < 2^-43.
-inline constexpr double ln2_512_l1 = 0x1.62e42ffp-10;
-inline constexpr double ln2_512_l2 = -0x1.718432a1b0e26p-44;
-/// 512 / ln 2, the nearest double.
-inline constexpr double inverse_ln2_512 = 0x1.71547652b82fep+9;
 
 /// The fast path's table, 2^(j/128) for j = 0 ... 127: hi the nearest
 /// number of 26 significant bits, so that hi times a 26-bit number is
@@ -178,21 +160,7 @@ inline constexpr double ln2_128_l3 = -0x1.c4c67fc0d0951p-83;
 /// 128 / ln 2 and 1 / ln 2, each the nearest double.
 inline constexpr double inverse_ln2_128 = 0x1.71547652b82fep+7;
 inline constexpr double inverse_ln2 = 0x1.71547652b82fep+0;
-/// 1/3!, 1/4!, 1/5!, 1/6!, each the nearest double: the fast path's
-/// Taylor coefficients beyond 1 + r + r^2/2.
-inline constexpr std::array<double, 4> exp_taylor = {0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7,
-                                                     0x1.6c16c16c16c17p-10};
 
-/// e^x = (hi + lo) · 2^m, a path's value before its rounding test.
-struct ExpApproximation {
-  double hi;
-  double lo;
-  int m;
-};
-
-/// The quick path's: hi + lo within 2^-61.5 of e^x / 2^m, which lies in
-/// [0.9993, 2), for |x| < 704.
-ExpApproximation exp_quick_double_double(double x);
 
 /// The fast path's: hi + lo within 2^-67.02 of e^x / 2^m, which lies in
 /// [0.997, 1.995], for x in [-746, 710] and |x| >= 2^-60.
@@ -212,13 +180,6 @@ WideFixed exp_wide(double x, int& exponent);
 /// overflow to +inf included).
 double exp_accurate(double x);
 
-/// props::correctly_rounded_exp where the quick path's test does not
-/// decide: the fast path, then the accurate path.
-double exp_after_quick_path(double x);
 
-/// props::correctly_rounded_exp outside |x| < 704: NaN, ±inf, overflow and
-/// the results near and below the smallest normal (and it holds for every
-/// other x too).
-double exp_outside_common_range(double x);
 
 }  // namespace props::detail

@@ -1,7 +1,8 @@
-// ln x rounded correctly by Ziv's strategy: a fast path in double-double
-// arithmetic with a proven error bound, a test of whether that bound still
-// lets the result round either way, and a slow path in WideFixed for the
-// few arguments that the test cannot decide. Every operation is a plain
+// ln x rounded correctly by Ziv's strategy: a quick path in plain double
+// (props/correctly_rounded_log_quick_path.h) and a fast path in
+// double-double arithmetic, each with a proven error bound and a test of
+// whether that bound still lets the result round either way, and a slow
+// path in WideFixed for the few arguments that neither test can decide. Every operation is a plain
 // IEEE double operation (the build forbids contraction into fused
 // multiply-adds) or an integer one, so the bits are the same everywhere.
 #include "props/correctly_rounded_log.h"
@@ -12,111 +13,26 @@
 #include <limits>
 
 #include "props/correctly_rounded_log_detail.h"
+#include "props/correctly_rounded_log_quick_path.h"
 
 namespace props {
 namespace {
 
-// x = 2^e · m with m in [0.70703125, 1.4140625), and the table's entry for
-// m: the 8 significand bits after the leading 1. From entry 106 on (a
-// significand of 1.4140625 or more) m is the significand halved and e one
-// more, so that ln x never cancels between e·ln 2 and ln m except at e = 0.
-struct Reduced {
-  int e;
-  int index;
-  double m;
-  double m_hi;  // m with the last 11 of its 52 fraction bits cleared
-  std::uint64_t significand;  // m = significand · 2^-52, or · 2^-53 when halved
-};
-
-// x positive, normal and finite, from its bits; e is added to the exponent.
-[[gnu::always_inline]] inline Reduced reduced_normal(std::uint64_t bits, int e) {
-  const int index = static_cast<int>((bits >> 44) & 0xff);
-  const std::uint64_t fraction = bits & 0x000fffffffffffff;
-  // Without a branch: x = 2^k·1.f has bits (k + 1023)·2^52 + F, and less the
-  // bits of 0.70703125, (1022·2^8 + 106)·2^44, that is (k + 1)·2^52 + F -
-  // 106·2^44, whose arithmetic shift by 52 is k + 1 from entry 106 on (F >=
-  // 106·2^44) and k below it: the exponent e. The bits less e·2^52 are those
-  // of 1.f / 2 (exponent 1022) or of 1.f (exponent 1023) accordingly.
-  constexpr std::int64_t first_halved_bits =
-      (std::int64_t{1022} << 52) + (std::int64_t{detail::log_first_halved_index} << 44);
-  const std::int64_t exponent = (static_cast<std::int64_t>(bits) - first_halved_bits) >> 52;
-  e += static_cast<int>(exponent);
-  const std::uint64_t m_bits = bits - (static_cast<std::uint64_t>(exponent) << 52);
-  return {e, index, std::bit_cast<double>(m_bits), std::bit_cast<double>(m_bits & ~std::uint64_t{0x7ff}),
-          fraction | 0x0010000000000000};
-}
+using detail::c3;
+using detail::c4;
+using detail::c5;
+using detail::c6;
+using detail::c7;
+using detail::c8;
+using detail::c9;
 
 // x positive and finite, subnormals included: those are scaled by 2^52
 // first, exactly, since they have at most 52 bits.
-Reduced reduced(double x) {
+detail::Reduced reduced(double x) {
   if (std::bit_cast<std::uint64_t>(x) < 0x0010000000000000) {
-    return reduced_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);
+    return detail::reduced_normal(std::bit_cast<std::uint64_t>(x * 0x1p52), -52);
   }
-  return reduced_normal(std::bit_cast<std::uint64_t>(x), 0);
-}
-
-// ---- The quick path ----
-
-// The Taylor coefficients (-1)^(n+1)/n of ln(1 + u), each the double nearest
-// to it (1/4 and 1/8 are exact); their rounding is in the bound below.
-constexpr double c3 = 1.0 / 3;
-constexpr double c4 = -1.0 / 4;
-constexpr double c5 = 1.0 / 5;
-constexpr double c6 = -1.0 / 6;
-constexpr double c7 = 1.0 / 7;
-constexpr double c8 = -1.0 / 8;
-constexpr double c9 = 1.0 / 9;
-
-// The quick path's rounding margin E', absolute (see quick_log_sum).
-constexpr double log_quick_rounding_bound = 0x1p-66;
-
-// hi + lo within 2^-66.29 of ln x, absolute, for a positive normal x.
-//
-// ln x = e·ln 2 - ln r + ln(1 + u) with u = m·r - 1 exactly, |u| < 2^-8, as
-// on the fast path below; here ln(1 + u) = u + u²·P(u) with P(u) = -1/2 +
-// u/3 - u²/4 + u³/5 - u⁴/6 + u⁵/7 to u^7, in plain double, and the error
-// is bounded in absolute terms, which the rounding test reads as such:
-//  - s1 + t1 = e·ln2_hi + (-ln r)'s hi exactly: e·ln2_hi is exact (11 + 42
-//    bits) and at least 0.69 > 0.35 >= |ln r| unless e = 0, where it is 0
-//    and s1 is -ln r's hi; Dekker's fast two-sum then holds. s2 + t2 = s1 +
-//    u exactly by the same, as |s1| > 0.34 for e != 0, and for e = 0 s1 is
-//    0 where r = 1 and elsewhere above every |u| of its entry (the table's
-//    test checks it).
-//  - Left out of P: ln(1 + u)'s terms from u^8 on, below |u|^8/8/(1 - |u|)
-//    < 2^-66.994.
-//  - P by Estrin's scheme, a + (u²·b + u⁴·c) with a = -1/2 + u/3, b = -1/4
-//    + u/5, c = -1/6 + u/7: a's product and sum within 2^-63.6 and 2^-54,
-//    the rest, below 2^-17.99, within 2^-70 with its products', and the last
-//    sum, in (-0.5015, -0.4985), within 2^-54; the coefficients 1/3, 1/5 and
-//    1/7 rounded by at most 2^-55 times |u|: |P^ - P| < 2^-52.998, |P| <
-//    0.5015. tail = fl(u²^·P^) with u²^ = fl(u²) within 2^-53 relative and
-//    the product's rounding: within 2^-69.99 + 2^-69 + 2^-69.99 = 2^-67.99.
-//  - lo's sums: the last, below 2^-16.98, within 2^-69.98; the others,
-//    of t1, t2 (each at most 2^-53 of |s| < 745), e·ln2_lo (below 2^-33,
-//    rounded within 2^-86) and -ln r's lo, within 2^-85 together; and ln 2 =
-//    ln2_hi + ln2_lo to 2^-98, times |e| <= 1024, and -ln r's hi + lo within
-//    2^-100: below 2^-87.
-// E < 2^-67 · (1.004 + 0.503 + 0.127 + 0.001) < 2^-66.29.
-[[gnu::always_inline]] inline void quick_log_sum(const Reduced& x, double& hi, double& lo) {
-  const detail::LogTableEntry& entry = detail::log_table[x.index];
-  const double m_lo = x.m - x.m_hi;
-  const double u = (x.m_hi * entry.r - 1.0) + m_lo * entry.r;
-
-  const double e = x.e;
-  const double e_ln2_hi = e * detail::ln2_hi;
-  const double s1 = e_ln2_hi + entry.minus_log_r_hi;
-  const double t1 = entry.minus_log_r_hi - (s1 - e_ln2_hi);
-  const double s2 = s1 + u;
-  const double t2 = u - (s2 - s1);
-
-  const double u2 = u * u;
-  const double u4 = u2 * u2;
-  const double a = -0.5 + u * c3;
-  const double b = c4 + u * c5;
-  const double c = c6 + u * c7;
-  const double tail = u2 * (a + (u2 * b + u4 * c));
-  hi = s2;
-  lo = ((t1 + t2) + (e * detail::ln2_lo + entry.minus_log_r_lo)) + tail;
+  return detail::reduced_normal(std::bit_cast<std::uint64_t>(x), 0);
 }
 
 // ---- The fast path ----
@@ -212,7 +128,7 @@ void two_product(double a, double b, double& p, double& q) {
 // also the rounding of ln x.
 //
 // fast_log_sum gives hi + lo, within E of ln x; fast_log adds the test.
-[[gnu::always_inline]] inline void fast_log_sum(const Reduced& x, double& hi, double& lo) {
+[[gnu::always_inline]] inline void fast_log_sum(const detail::Reduced& x, double& hi, double& lo) {
   const detail::LogTableEntry& entry = detail::log_table[x.index];
   const double m_lo = x.m - x.m_hi;
   const double u = (x.m_hi * entry.r - 1.0) + m_lo * entry.r;
@@ -243,7 +159,7 @@ void two_product(double a, double b, double& p, double& q) {
   fast_two_sum(s2, small + tail, hi, lo);
 }
 
-[[gnu::always_inline]] inline bool fast_log(const Reduced& x, double& result) {
+[[gnu::always_inline]] inline bool fast_log(const detail::Reduced& x, double& result) {
   double hi, lo;
   fast_log_sum(x, hi, lo);
   const double bound = std::fabs(hi) * 0x1p-66;
@@ -330,33 +246,24 @@ bool log_fast_path_decides(double x) {
 
 }  // namespace detail
 
-double correctly_rounded_log(double x) {
+
+namespace detail {
+
+[[gnu::noinline]] double log_outside_normal_range(double x) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  // Positive normal x: the quick path, whose rounding test takes its
-  // absolute bound: E' = 2^-66 exceeds E < 2^-66.29 by more than 2^-68.45,
-  // and fl(lo ∓ E') is within 2^-53 · (|lo| + E') < 2^-69.97 of lo ∓ E',
-  // so ln x lies in [hi + fl(lo - E'), hi + fl(lo + E')]; rounding being
-  // monotonic, equal roundings of both ends are ln x's.
-  if (bits - 0x0010000000000000 < 0x7fe0000000000000) [[likely]] {
-    double hi, lo;
-    quick_log_sum(reduced_normal(bits, 0), hi, lo);
-    const double low = hi + (lo - log_quick_rounding_bound);
-    if (low == hi + (lo + log_quick_rounding_bound)) [[likely]]
-      return low;
-    return detail::log_after_quick_path(x);
-  }
   // Every positive finite x, subnormals included, has bits in [1, 2^63 - 2^52).
-  if (bits - 1 >= 0x7fefffffffffffff) [[unlikely]] {
+  if (bits - 1 >= 0x7fefffffffffffff) {
     if (x != x) return x + x;  // NaN, quieted
     if (x == 0.0) return -std::numeric_limits<double>::infinity();
     if (x > 0.0) return x;                            // +infinity
     return std::numeric_limits<double>::quiet_NaN();  // negative, -infinity included
   }
-  const Reduced r = reduced(x);
-  double result;
-  if (fast_log(r, result)) [[likely]]
-    return result;
-  return detail::log_accurate(x);
+  // A subnormal: the fast path, then the slow one.
+  return log_after_quick_path(x);
 }
+
+}  // namespace detail
+
+double correctly_rounded_log(double x) { return correctly_rounded_log_inline(x); }
 
 }  // namespace props

@@ -371,7 +371,7 @@ TEST(CorrectlyRoundedExp, AccuratePathsLn2IsMpfrs) {
 }
 
 // The error of each path's value before its rounding, against MPFR, within
-// the bound that its rounding rests on: 2^-61.5 and 2^-67.02 absolute on
+// the bound that its rounding rests on: 2^-61.18 and 2^-67.02 absolute on
 // e^x / 2^m for the quick and the fast path's hi + lo, 2^-236.9 relative
 // for the accurate path's y. The arguments: uniform over each path's range
 // and near 0 (where |x| >= 2^-60).
@@ -381,7 +381,7 @@ TEST(CorrectlyRoundedExp, EachPathStaysWithinItsErrorBound) {
     int count;
     double bound;  // on the error's exponent, log2 |error|
   };
-  const PathCase paths[] = {{"quick", 1'000'000, -61.5}, {"fast", 200'000, -67.02}, {"accurate", 5'000, -236.9}};
+  const PathCase paths[] = {{"quick", 1'000'000, -61.18}, {"fast", 200'000, -67.02}, {"accurate", 5'000, -236.9}};
   mpfr_t exact;
   mpfr_t held;
   mpfr_init2(exact, 600);
