@@ -1,9 +1,10 @@
 // Cost of one table row: the three property routines in table order and the
-// density, over 0 to 370 °C in steps of 10. Beside it the same equations in
-// plain double precision with no roundings to single and the math library's
-// exp and log, to show what the fixed roundings and the checked, correctly
-// rounded math functions cost; and exp and log alone, the program's own
-// beside the math library's.
+// density, over 0 to 370 °C in steps of 10, and the same rows with their
+// energy values. Beside it the same equations in plain double precision
+// with no roundings to single and the math library's exp and log, to show
+// what the fixed roundings and the checked, correctly rounded math
+// functions cost; and exp and log alone, the program's own beside the math
+// library's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "props/narrowed.h"
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
+#include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
 
 namespace {
@@ -41,6 +43,30 @@ void BM_TableRows(benchmark::State& state) {
       benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TableRows);
+
+// The same rows with their enthalpy, entropy and internal energy as well.
+void BM_TableRowsWithEnergies(benchmark::State& state) {
+  for (auto _ : state) {
+    props::LiquidVolumeState liquid;
+    for (int t = first_T; t <= last_T; t += step) {
+      const float T = static_cast<float>(t);
+      float P_bar, P_MPa, P_kgf, v1, v2;
+      props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+      props::saturated_liquid_volume(liquid, T, P_MPa, v1);
+      props::saturated_vapour_volume(T, P_MPa, v2);
+      const float density = props::narrowed(1.0 / static_cast<double>(v2));
+      const props::SaturationEnergies energies = props::saturation_energies(T, P_MPa);
+      benchmark::DoNotOptimize(P_MPa);
+      benchmark::DoNotOptimize(P_kgf);
+      benchmark::DoNotOptimize(v1);
+      benchmark::DoNotOptimize(density);
+      benchmark::DoNotOptimize(energies);
+    }
+  }
+  state.counters["per_row"] =
+      benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TableRowsWithEnergies);
 
 // ---- The same equations in double precision throughout. ----
 
