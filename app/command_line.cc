@@ -98,6 +98,7 @@ constexpr OptionSpec options[] = {
     {Option::exact,    "--exact",    false},
     {Option::step,     "--step",     true},
     {Option::pressure, "--pressure", false},
+    {Option::columns,  "--columns",  true},
     {Option::help,     "--help",     false},
     {Option::version,  "--version",  false},
 };
@@ -207,6 +208,52 @@ std::string invalid_step(std::string_view value, TableBasis basis) {
                                         : " (a number from 0.001 to 10999 with at most 3 decimals)");
 }
 
+// The key names of "--columns", for its refusals.
+std::string column_keys() {
+  std::string keys;
+  for (int number = 0; number < column_number_count; ++number) {
+    keys += std::string(row_column(number).key) + ", ";
+  }
+  return keys + std::string(p_set_key) + " (by pressure) or all";
+}
+
+// The columns that "--columns" names: keys parted by commas, or "all" for
+// every column (by pressure the pressure asked for first); a problem for
+// an unknown, repeated or empty key, or for p_set_MPa by temperature.
+std::optional<std::string> read_columns(std::string_view list, TableBasis basis, ColumnList& columns) {
+  columns = ColumnList{.chosen = true};
+  if (list == "all") {
+    if (basis == TableBasis::pressure) columns.add(p_set_column);
+    for (int number = 0; number < column_number_count; ++number) columns.add(number);
+    return std::nullopt;
+  }
+  if (list.empty()) return "empty column list (choose from " + column_keys() + ")";
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view key = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
+    int number = column_number_count;
+    if (key == p_set_key) {
+      if (basis != TableBasis::pressure) return "column " + quoted(key) + " needs --pressure";
+      number = p_set_column;
+    } else {
+      for (int k = 0; k < column_number_count; ++k) {
+        if (row_column(k).key == key) number = k;
+      }
+    }
+    if (number == column_number_count) {
+      return (key.empty() ? std::string("empty column name") : "unknown column " + quoted(key)) + " in " +
+             quoted(list) + " (choose from " + column_keys() + ")";
+    }
+    for (const int taken : columns.list()) {
+      if (taken == number) return "column " + quoted(key) + " is named twice";
+    }
+    columns.add(number);
+    if (comma == std::string_view::npos) return std::nullopt;
+    start = comma + 1;
+  }
+}
+
 bool looks_like_a_number(std::string_view argument) {
   return argument.size() >= 2 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
 }
@@ -222,6 +269,7 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
 
   TableRequest request;
   std::optional<std::string_view> step;
+  std::optional<std::string_view> columns;
   std::vector<std::string_view> operands;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -248,6 +296,7 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
         case Option::version: return answer(CommandLine::Kind::version);
         case Option::exact: request.exact = true; break;
         case Option::step: step = value; break;
+        case Option::columns: columns = value; break;
         case Option::pressure: request.rows.basis = TableBasis::pressure; break;
         case Option::format: {
           const std::optional<DataFormat> format = format_named(value);
@@ -261,6 +310,11 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
     }
   }
 
+  if (columns) {
+    if (std::optional<std::string> problem = read_columns(*columns, request.rows.basis, request.columns)) {
+      return bad(*problem);
+    }
+  }
   if (request.exact && request.format == DataFormat::table) {
     return bad("option '--exact' needs --format=csv, tsv or json");
   }

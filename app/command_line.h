@@ -21,7 +21,7 @@ enum class DataFormat {
 };
 
 /// The options of the command line.
-enum class Option { help, version, format, exact, step, pressure };
+enum class Option { help, version, format, exact, step, pressure, columns };
 
 /// One option of the command line; --help, the manual page and the shell
 /// completion each list every option of this table, and no other.
@@ -48,6 +48,8 @@ struct TableRequest {
   /// pressure within the saturation line's pressures, STEP from 0.000001
   /// to 22.12 MPa (1 unless given).
   RowSequence rows;
+  /// The columns and their order ("--columns"); without a choice, today's.
+  ColumnList columns;
 };
 
 struct CommandLine {
@@ -60,7 +62,8 @@ struct CommandLine {
 /// Reads the command line: no arguments is the dialog; "--help" and
 /// "--version" answer at once when they are met; otherwise the options
 /// "--format=FORMAT" (or "--format FORMAT"), "--exact", "--step=STEP" (or
-/// "--step STEP") and "--pressure", in any order until "--", and the two
+/// "--step STEP"), "--pressure" and "--columns=LIST" (or "--columns LIST":
+/// keys parted by commas, or "all"), in any order until "--", and the two
 /// operands FIRST and LAST. FIRST, LAST and STEP are decimal numbers with
 /// an optional sign and at most 3 decimals (by pressure 6): no exponent, no
 /// blank, a point and never a comma. An argument that starts with "-" and

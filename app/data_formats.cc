@@ -16,7 +16,9 @@ char separator(DataFormat format) { return format == DataFormat::tsv ? '\t' : ',
 // The most decimals of a column: the room of a value's text.
 constexpr int most_decimals = [] {
   int most = 0;
-  for (const RowColumn& column : row_columns) most = std::max(most, column.field.decimals);
+  for (int number = 0; number < column_number_count; ++number) {
+    most = std::max(most, row_column(number).field.decimals);
+  }
   return most;
 }();
 
@@ -29,7 +31,9 @@ constexpr std::size_t most_pressure_bytes = 16;  // "22.120000" and far more
 // value, the pressure asked for in front, ",\n{" and "}" around them.
 constexpr std::size_t most_row_bytes = [] {
   std::size_t size = 3 + 1 + p_set_key.size() + 6 + most_pressure_bytes;
-  for (const RowColumn& column : row_columns) size += column.key.size() + 6 + most_value_bytes;
+  for (int number = 0; number < column_number_count; ++number) {
+    size += row_column(number).key.size() + 6 + most_value_bytes;
+  }
   return size;
 }();
 static_assert(most_row_bytes <= DataText::room, "a row fits its text's room");
@@ -73,19 +77,17 @@ DataColumns data_columns(const TableRequest& request) {
   return {.format = request.format,
           .exact = request.exact,
           .basis = request.rows.basis,
-          .pressure_decimals = request.rows.decimals};
+          .pressure_decimals = request.rows.decimals,
+          .columns = request.columns};
 }
 
 void add_document_start(DataText& text, const DataColumns& columns) {
   if (columns.format == DataFormat::json) return text.add('[');
   bool first_key = true;
-  if (columns.basis == TableBasis::pressure) {
-    text.add(p_set_key);
-    first_key = false;
-  }
-  for (const RowColumn& column : row_columns) {
+  const ColumnList list = columns_of(columns.columns, columns.basis);
+  for (const int number : list.list()) {
     if (!first_key) text.add(separator(columns.format));
-    text.add(column.key);
+    text.add(number == p_set_column ? p_set_key : row_column(number).key);
     first_key = false;
   }
   text.add('\n');
@@ -95,16 +97,18 @@ void add_row_text(DataText& text, const DataColumns& columns, const TableRow& ro
   const DataFormat format = columns.format;
   if (format == DataFormat::json) text.add(first_row ? "\n{" : ",\n{");
   bool first_key = true;
-  if (columns.basis == TableBasis::pressure) {
-    add_key(text, format, p_set_key, first_key);
-    // Within a short string's own room: nothing is allocated.
-    const std::string pressure = pressure_text(row.p_set, columns.pressure_decimals);
-    text.add(std::string_view(pressure).substr(0, most_pressure_bytes));
-    first_key = false;
-  }
-  for (const RowColumn& column : row_columns) {
-    add_key(text, format, column.key, first_key);
-    add_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+  const ColumnList list = columns_of(columns.columns, columns.basis);
+  for (const int number : list.list()) {
+    if (number == p_set_column) {
+      add_key(text, format, p_set_key, first_key);
+      // Within a short string's own room: nothing is allocated.
+      const std::string pressure = pressure_text(row.p_set, columns.pressure_decimals);
+      text.add(std::string_view(pressure).substr(0, most_pressure_bytes));
+    } else {
+      const RowColumn& column = row_column(number);
+      add_key(text, format, column.key, first_key);
+      add_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+    }
     first_key = false;
   }
   text.add(format == DataFormat::json ? '}' : '\n');

@@ -22,6 +22,10 @@ struct DataColumns {
   /// with `pressure_decimals` decimals.
   TableBasis basis = TableBasis::temperature;
   int pressure_decimals = 0;
+  /// The columns asked for in their order, the pressure asked for among
+  /// them; without a choice, the six, behind the pressure asked for by
+  /// pressure.
+  ColumnList columns;
 };
 
 /// The columns of the document that `request` asks for.
@@ -31,7 +35,7 @@ DataColumns data_columns(const TableRequest& request);
 /// an end. The room holds the longest row of any format.
 class DataText {
  public:
-  static constexpr std::size_t room = 640;
+  static constexpr std::size_t room = 1024;
 
   /// The text composed so far.
   std::string_view text() const { return {bytes_, size_}; }

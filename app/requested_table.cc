@@ -23,7 +23,7 @@ void close_json_array() { textio::write_record(textio::result_unit(), document_e
   DataText text;  // each piece in turn, in room of its own
   add_document_start(text, columns);
   textio::write_record(unit, text.text());
-  TableRows rows(request.rows);
+  TableRows rows(request.rows, needs_energies(request.columns));
   for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
     text.clear();
     add_row_text(text, columns, rows.next(), k == 0);
@@ -41,6 +41,7 @@ void write_requested_table(const TableRequest& request) {
   // The records of the table file, framed as they would be there, on the
   // console: without the dialog, its line state starts as a new file's.
   textio::connect_unit(textio::result_unit(), "CON", {.gathers = true});
+  if (request.columns.chosen) write_table_of_columns(request.rows, request.columns);
   write_table(request.rows);
 }
 

@@ -1,6 +1,7 @@
 #include "app/table_rows.h"
 
 #include "props/narrowed.h"
+#include "props/saturation_energies.h"
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_pressure.h"
 
@@ -33,7 +34,32 @@ TableRow TableRows::next() {
   props::saturated_liquid_volume(liquid_state_, row.T, row.P_MPa, row.v1);
   props::saturated_vapour_volume(row.T, row.P_MPa, row.v2);
   row.density = props::narrowed(1.0 / double(row.v2));
+  if (energies_) {
+    const props::SaturationEnergies energies = props::saturation_energies(row.T, row.P_MPa);
+    row.h1 = energies.h1;
+    row.h2 = energies.h2;
+    row.hfg = energies.hfg;
+    row.s1 = energies.s1;
+    row.s2 = energies.s2;
+    row.u1 = energies.u1;
+    row.u2 = energies.u2;
+  }
   return row;
+}
+
+ColumnList columns_of(const ColumnList& chosen, TableBasis basis) {
+  if (chosen.chosen) return chosen;
+  ColumnList columns;
+  if (basis == TableBasis::pressure) columns.add(p_set_column);
+  for (std::size_t k = 0; k < row_columns.size(); ++k) columns.add(static_cast<int>(k));
+  return columns;
+}
+
+bool needs_energies(const ColumnList& columns) {
+  for (const int number : columns.list()) {
+    if (number >= static_cast<int>(row_columns.size())) return true;
+  }
+  return false;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ struct TableRow {
   float v2 = 0.0f;         ///< saturated steam, m³/kg
   float density = 0.0f;    ///< 1/v2, kg/m³
   std::int64_t p_set = 0;  ///< by pressure: millionths of MPa asked for
+  // The energy values, computed only for a table whose columns ask for
+  // them: kJ/kg and kJ/(kg·K); NaN for the liquid where it has no value.
+  float h1 = 0.0f;   ///< enthalpy of the saturated liquid
+  float h2 = 0.0f;   ///< enthalpy of the saturated steam
+  float hfg = 0.0f;  ///< h2 − h1
+  float s1 = 0.0f;   ///< entropy of the saturated liquid
+  float s2 = 0.0f;   ///< entropy of the saturated steam
+  float u1 = 0.0f;   ///< internal energy of the saturated liquid
+  float u2 = 0.0f;   ///< internal energy of the saturated steam
 };
 
 /// One column of a row: its value, its field in the table (whose decimals
@@ -55,9 +65,50 @@ inline constexpr std::array<RowColumn, 6> row_columns = {{
     {&TableRow::density, {10, 6}, "rho2_kg_m3"},
 }};
 
+/// The energy columns that a command line may add, in the order of
+/// --columns=all: h and u with 3 decimals, s with 5.
+inline constexpr std::array<RowColumn, 7> energy_columns = {{
+    {&TableRow::h1, {10, 3}, "h1_kJ_kg"},
+    {&TableRow::h2, {10, 3}, "h2_kJ_kg"},
+    {&TableRow::hfg, {10, 3}, "hfg_kJ_kg"},
+    {&TableRow::s1, {10, 5}, "s1_kJ_kgK"},
+    {&TableRow::s2, {10, 5}, "s2_kJ_kgK"},
+    {&TableRow::u1, {10, 3}, "u1_kJ_kg"},
+    {&TableRow::u2, {10, 3}, "u2_kJ_kg"},
+}};
+
 /// The key of the pressure asked for, in front of the six in a table by
 /// pressure.
 inline constexpr std::string_view p_set_key = "p_set_MPa";
+
+/// The columns of a table, by number: the six of row_columns (0 to 5), the
+/// energy columns (6 to 12), and the pressure asked for.
+inline constexpr int p_set_column = -1;
+inline constexpr int column_number_count = static_cast<int>(row_columns.size() + energy_columns.size());
+
+/// A row's column by its number, 0 to column_number_count - 1.
+constexpr const RowColumn& row_column(int number) {
+  const auto k = static_cast<std::size_t>(number);
+  return k < row_columns.size() ? row_columns[k] : energy_columns[k - row_columns.size()];
+}
+
+/// The columns of a table in their order, each at most once.
+struct ColumnList {
+  std::array<int, column_number_count + 1> numbers{};
+  std::size_t count = 0;
+  /// False: the columns of today's table, which `columns_of` fills in.
+  bool chosen = false;
+
+  void add(int number) { numbers[count++] = number; }
+  std::span<const int> list() const { return {numbers.data(), count}; }
+};
+
+/// The columns that `chosen` names, or without a choice the six, behind
+/// the pressure asked for by pressure.
+ColumnList columns_of(const ColumnList& chosen, TableBasis basis);
+
+/// True when a column of `columns` is an energy value.
+bool needs_energies(const ColumnList& columns);
 
 /// A pressure of `millionths` MPa with `decimals` decimals, as the command
 /// line had it ("1.5", "0.000612", "5"). The value must have no more
@@ -69,7 +120,9 @@ std::string pressure_text(std::int64_t millionths, int decimals);
 /// it. A failing math function ends the run inside `next`.
 class TableRows {
  public:
-  explicit TableRows(const RowSequence& sequence) : sequence_(sequence), count_(row_count(sequence)) {}
+  /// With `energies`, each row has its energy values as well.
+  explicit TableRows(const RowSequence& sequence, bool energies = false)
+      : sequence_(sequence), count_(row_count(sequence)), energies_(energies) {}
 
   /// Rows of the table; 0 when row_count is 0 or less.
   std::int64_t count() const { return count_ > 0 ? count_ : 0; }
@@ -79,6 +132,7 @@ class TableRows {
  private:
   RowSequence sequence_;
   std::int64_t count_;
+  bool energies_;
   std::int64_t k_ = 0;
   // Holds Z from one row's liquid volume to the next.
   props::LiquidVolumeState liquid_state_;

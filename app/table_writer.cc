@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/table_rows.h"
 #include "app/texts.h"
@@ -96,7 +97,98 @@ std::array<float, row_columns.size()> row_values(const TableRow& row) {
   return values;
 }
 
+// The label of a column in the header of a table of chosen columns: the
+// table's own for its six and for the pressure asked for.
+std::string_view column_label(int number) {
+  constexpr std::array<std::string_view, energy_columns.size()> energy_labels = {
+      "h1(kJ/Kg)", "h2(kJ/Kg)", "hfg(kJ/Kg)", "s1(kJ/KgK)", "s2(kJ/KgK)", "u1(kJ/Kg)", "u2(kJ/Kg)"};
+  switch (number) {
+    case p_set_column: return texts::set_pressure_label;
+    case 0: return texts::temperature_label;
+    case 1: return texts::pressure_mpa_label;
+    case 2: return texts::pressure_kgf_label;
+    case 3: return texts::liquid_volume_label;
+    case 4: return texts::vapour_volume_label;
+    case 5: return texts::density_label;
+    default: return energy_labels[static_cast<std::size_t>(number) - row_columns.size()];
+  }
+}
+
+// Blank line and page break after the rows of a group and of a page.
+class RowGroups {
+ public:
+  explicit RowGroups(textio::Unit& unit) : unit_(unit) {}
+  void row_written();
+
+ private:
+  textio::Unit& unit_;
+  int group_count_ = 0;
+  int page_count_ = 0;
+};
+
+void RowGroups::row_written() {
+  if (++group_count_ == rows_per_group) {
+    textio::write_blank_line(unit_);
+    group_count_ = 0;
+  }
+  if (++page_count_ == rows_per_page) {
+    textio::write_with_layout(unit_, page_eject_layout);
+    write_titles(unit_);
+    page_count_ = 0;
+  }
+}
+
 }  // namespace
+
+void write_table_of_columns(const RowSequence& sequence, const ColumnList& columns) {
+  textio::Unit& unit = textio::result_unit();
+  // Each column's width: its field's or its label's, the wider; the first
+  // column of a row is the control character's blank.
+  std::vector<LayoutItem> header{Literal{"0"}};
+  std::vector<LayoutItem> row_items{ColumnSkip{1}};
+  std::size_t position = 1;
+  for (const int number : columns.list()) {
+    const std::string_view label = column_label(number);
+    const int field_width = number == p_set_column ? static_cast<int>(set_pressure_columns - 1)
+                                                   : row_column(number).field.width;
+    const int width = std::max(field_width, static_cast<int>(label.size()));
+    const int gap = position == 1 ? 0 : 2;
+    header.push_back(ColumnSkip{gap + width - static_cast<int>(label.size())});
+    header.push_back(Literal{label});
+    row_items.push_back(ColumnSkip{gap + width - field_width});
+    if (number == p_set_column) {
+      row_items.push_back(textio::TextField{});
+    } else {
+      row_items.push_back(textio::FixedPointField{field_width, row_column(number).field.decimals});
+    }
+    position += static_cast<std::size_t>(gap + width);
+  }
+  header.push_back(RecordBreak{});
+
+  write_titles(unit);
+  textio::write_with_layout(unit, header);
+  RowGroups groups(unit);
+  TableRows rows(sequence, needs_energies(columns));
+  std::vector<textio::LayoutValue> values(columns.count);
+  std::vector<std::string> set_pressures(columns.count);
+  for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
+    // Each row's statement is made here, so that a refused row's traceback
+    // runs from the statement to the table writer.
+    const TableRow row = rows.next();
+    for (std::size_t c = 0; c < columns.count; ++c) {
+      const int number = columns.numbers[c];
+      if (number == p_set_column) {
+        set_pressures[c] = set_pressure_column(row, sequence.decimals).substr(1);
+        values[c] = std::string_view(set_pressures[c]);
+      } else {
+        values[c] = row.*row_column(number).value;
+      }
+    }
+    textio::write_with_layout(unit, row_items, values);
+    groups.row_written();
+  }
+  textio::stop_run();
+}
 
 void write_table(const RowSequence& sequence) {
   textio::Unit& unit = textio::result_unit();

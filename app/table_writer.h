@@ -15,4 +15,10 @@ namespace app {
 /// asked for in a column of its own in front.
 [[noreturn]] void write_table(const RowSequence& rows);
 
+/// The same table with the columns of `columns` in their order, each as
+/// wide as its field or its label: the titles, a header line of labels and
+/// units right-aligned over their fields, two blanks between fields, a
+/// blank line after every fifth row and a new page after every 25th.
+[[noreturn]] void write_table_of_columns(const RowSequence& rows, const ColumnList& columns);
+
 }  // namespace app

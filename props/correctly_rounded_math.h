@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "props/correctly_rounded_exp.h"
-#include "props/correctly_rounded_log.h"
+#include "props/correctly_rounded_exp_quick_path.h"
+#include "props/correctly_rounded_log_quick_path.h"
 
 namespace props {
 
@@ -14,8 +14,8 @@ namespace props {
 /// evaluation gives the same bits on every machine. None reports a
 /// failure: a logarithm of a negative value is NaN, of 0 −infinity.
 struct CorrectlyRoundedMath {
-  static double exp(double x) { return correctly_rounded_exp(x); }
-  static double log(double x) { return correctly_rounded_log(x); }
+  static double exp(double x) { return correctly_rounded_exp_inline(x); }
+  static double log(double x) { return correctly_rounded_log_inline(x); }
   /// For x ≥ 0 only, where IEEE 754 rounds it correctly everywhere.
   static double sqrt(double x) { return std::sqrt(x); }
   static double quiet_nan() { return std::numeric_limits<double>::quiet_NaN(); }

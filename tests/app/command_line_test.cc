@@ -178,6 +178,45 @@ std::string bad_format(const std::string& quoted) {
 }
 const std::string exact_needs_data = "option '--exact' needs --format=csv, tsv or json";
 
+// The keys that a refusal of --columns offers.
+const std::string column_keys =
+    "t_C, p_MPa, p_kgf_m2, v1_m3_kg, v2_m3_kg, rho2_kg_m3, h1_kJ_kg, h2_kJ_kg, hfg_kJ_kg, s1_kJ_kgK, s2_kJ_kgK, "
+    "u1_kJ_kg, u2_kJ_kg, p_set_MPa (by pressure) or all";
+
+// The column numbers of a chosen list, in its order.
+std::vector<int> numbers_of(const app::ColumnList& columns) { return {columns.list().begin(), columns.list().end()}; }
+
+struct ColumnsCase {
+  const char* name;
+  Arguments arguments;
+  std::vector<int> numbers;  // p_set is -1, the six 0 to 5, the energies 6 to 12
+};
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+class Columns : public testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(Columns, AreTheKeysInTheirOrder) {
+  const ColumnsCase& c = GetParam();
+  const CommandLine line = parse(c.arguments);
+  ASSERT_EQ(line.kind, Kind::table) << line.problem;
+  EXPECT_TRUE(line.table.columns.chosen);
+  EXPECT_EQ(numbers_of(line.table.columns), c.numbers);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Columns,
+    testing::Values(
+        ColumnsCase{"one", {"--columns=h2_kJ_kg", "0", "1"}, {7}},
+        ColumnsCase{"reordered", {"--columns=u2_kJ_kg,t_C,s1_kJ_kgK,p_MPa", "0", "1"}, {12, 0, 9, 1}},
+        ColumnsCase{"as_the_next_argument", {"--columns", "rho2_kg_m3,hfg_kJ_kg", "0", "1"}, {5, 8}},
+        ColumnsCase{"all", {"--columns=all", "0", "1"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        ColumnsCase{"all_by_pressure", {"--columns=all", "--pressure", "1", "2"}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        // --pressure after the list still lets it name the pressure asked for.
+        ColumnsCase{"set_pressure_last", {"--columns=t_C,p_set_MPa", "--pressure", "1", "2"}, {0, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 struct RefusalCase {
   const char* name;
   Arguments arguments;
@@ -212,6 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"exact_with_a_value", {"--exact=yes", "0", "100"}, "option '--exact' doesn't allow an argument"},
         RefusalCase{"step_without_value", {"0", "1", "--step"}, "option '--step' requires an argument"},
         RefusalCase{"pressure_with_a_value", {"--pressure=1", "0", "1"}, "option '--pressure' doesn't allow an argument"},
+        RefusalCase{"columns_without_a_list", {"0", "1", "--columns"}, "option '--columns' requires an argument"},
+        RefusalCase{"empty_column_list", {"--columns=", "0", "1"}, "empty column list (choose from " + column_keys + ")"},
+        RefusalCase{"unknown_column", {"--columns=t_C,h3_kJ_kg", "0", "1"},
+                    "unknown column 'h3_kJ_kg' in 't_C,h3_kJ_kg' (choose from " + column_keys + ")"},
+        RefusalCase{"empty_column_name", {"--columns=t_C,,p_MPa", "0", "1"},
+                    "empty column name in 't_C,,p_MPa' (choose from " + column_keys + ")"},
+        RefusalCase{"repeated_column", {"--columns=h1_kJ_kg,t_C,h1_kJ_kg", "0", "1"}, "column 'h1_kJ_kg' is named twice"},
+        RefusalCase{"all_among_keys", {"--columns=t_C,all", "0", "1"},
+                    "unknown column 'all' in 't_C,all' (choose from " + column_keys + ")"},
+        RefusalCase{"set_pressure_by_temperature", {"--columns=p_set_MPa,t_C", "0", "1"}, "column 'p_set_MPa' needs --pressure"},
         // --help met after a problem comes too late; after "--" it is an
         // operand.
         RefusalCase{"help_after_a_bad_option", {"--bogus", "--help"}, "unrecognized option '--bogus'"},

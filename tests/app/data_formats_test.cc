@@ -35,7 +35,7 @@ std::string row_text(const DataColumns& columns, const TableRow& row, bool first
 
 DataColumns columns_of(DataFormat format, bool exact = false, TableBasis basis = TableBasis::temperature,
                        int pressure_decimals = 0) {
-  return {.format = format, .exact = exact, .basis = basis, .pressure_decimals = pressure_decimals};
+  return {.format = format, .exact = exact, .basis = basis, .pressure_decimals = pressure_decimals, .columns = {}};
 }
 
 // Every value a short binary fraction: 100, 1/2, 10332 1/4, 2^-10, 1 11/16
