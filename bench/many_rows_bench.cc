@@ -2,7 +2,8 @@
 // that calls the three property routines for the same temperatures and
 // writes nothing:
 //   - every 0.001 °C from 0 to 1000 °C (1,000,001 rows) as CSV, as CSV with
-//     --exact and in the table format, into a file by standard output;
+//     --exact and in the table format, into a file by standard output, and
+//     as CSV of all columns beside the loop with the energy values too;
 //   - every 0.0001 MPa from 0.001 to 22 MPa (219,991 rows) by pressure, as
 //     CSV, beside the routines called for its saturation temperatures
 //     (found beforehand), and the search for those temperatures alone;
@@ -32,6 +33,7 @@
 #include "props/narrowed.h"
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
+#include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
 #include "props/saturation_temperature.h"
 
@@ -96,6 +98,21 @@ float routines_for(const std::vector<float>& temperatures) {
   return sum;
 }
 
+// The same with the energy values of each row as well.
+float routines_with_energies_for(const std::vector<float>& temperatures) {
+  props::LiquidVolumeState state;
+  float sum = 0.0f;
+  for (const float T : temperatures) {
+    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f, v1 = 0.0f, v2 = 0.0f;
+    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+    props::saturated_liquid_volume(state, T, P_MPa, v1);
+    props::saturated_vapour_volume(T, P_MPa, v2);
+    const props::SaturationEnergies e = props::saturation_energies(T, P_MPa);
+    sum += P_kgf + v1 + props::narrowed(1.0 / double(v2)) + e.h2 + e.hfg + e.s1 + e.s2 + e.u1 + e.u2;
+  }
+  return sum;
+}
+
 struct Contender {
   std::string name;
   std::function<double()> round;  // seconds of one round
@@ -133,6 +150,10 @@ int main(int argc, char** argv) {
   contenders.push_back({"csv", program({"--format=csv", "--step=0.001", "0", "1000"})});
   contenders.push_back({"csv --exact", program({"--format=csv", "--exact", "--step=0.001", "0", "1000"})});
   contenders.push_back({"table", program({"--step=0.001", "0", "1000"})});
+  contenders.push_back({"loop with the energy values", [&] {
+                          return seconds_of([&] { sink = routines_with_energies_for(by_degree); });
+                        }});
+  contenders.push_back({"csv --columns=all", program({"--format=csv", "--columns=all", "--step=0.001", "0", "1000"})});
   contenders.push_back({"loop, 219,991 saturation temperatures",
                         [&] { return seconds_of([&] { sink = routines_for(saturation); }); }});
   contenders.push_back({"the search alone", [&] {
@@ -153,7 +174,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d rounds: median, rows per second, and against its loop the median and the fastest round\n", rounds);
-  const std::size_t pressure_start = 4;  // the contenders by pressure
+  const std::size_t pressure_start = 6;  // the contenders by pressure
   for (std::size_t k = 0; k < contenders.size(); ++k) {
     const std::size_t loop = k >= pressure_start ? pressure_start : 0;
     const double seconds = median(contenders[k].seconds);
