@@ -180,6 +180,17 @@ expect_status 0
 expect_no_report
 expect_same out
 
+# So are the energy columns, at every hundredth of a degree to 400 °C,
+# where the liquid's values end, and the table page of chosen columns.
+run_hashed exact_energies --format=csv --exact --columns=all --step=0.01 0 400
+expect_status 0
+expect_no_report
+expect_same out
+run_hashed energy_table --columns=t_C,h1_kJ_kg,hfg_kJ_kg,s2_kJ_kgK,u2_kJ_kg --step=0.5 0 380
+expect_status 0
+expect_no_report
+expect_same out
+
 # 0xC0000000 plus the number: 64, then 24 at two of the dialog's reads.
 run bad_destination "0\n100\n4\nx\n"
 expect_status 3221225536
