@@ -53,7 +53,10 @@ constexpr double exp_rounding_bound = 0x1.4p-67;
 
 }  // namespace
 
-ExpApproximation exp_quick_double_double(double x) { return exp_quick_inline(x); }
+ExpApproximation exp_quick_double_double(double x) {
+  const auto [hi, tail, small, m] = exp_quick_inline(x);
+  return {hi, tail + small, m};
+}
 
 // Notation: u = 2^-53, the largest relative error of one rounding to
 // nearest; "|y| <= B" bounds are on the exact values, and each rounded

@@ -49,6 +49,15 @@ struct ExpApproximation {
 /// [0.9993, 2), for |x| < 704.
 ExpApproximation exp_quick_double_double(double x);
 
+/// The quick path's value with lo in two parts, lo = tail + small: the
+/// rounding test adds its margin to `small`, which is ready before `tail`.
+struct ExpQuickParts {
+  double hi;
+  double tail;
+  double small;
+  int m;
+};
+
 /// 2^m for -1022 <= m <= 1023, from its bits.
 inline double power_of_two(int m) { return std::bit_cast<double>(static_cast<std::uint64_t>(m + 1023) << 52); }
 
@@ -62,7 +71,7 @@ inline constexpr double exp_quick_rounding_bound = 0x1.ep-62;
 //
 // x = k·C + r with C = ln 2 / 512 and k = 512·m + j (0 <= j < 512), so
 // e^x = 2^m · 2^(j/512) · e^r, for |x| < 704.
-[[gnu::always_inline]] inline ExpApproximation exp_quick_inline(double x) {
+[[gnu::always_inline]] inline ExpQuickParts exp_quick_inline(double x) {
   // k: fl(x · fl(512/ln 2)) is within 2u of x·512/ln 2 (|x·512/ln 2| <
   // 520025 < 2^19), so |x/C - k| <= 1/2 + 2^-33 and |k| < 2^19. Adding
   // 1.5 · 2^52 rounds it to the nearest integer k, ties to even, and leaves
@@ -91,37 +100,37 @@ inline constexpr double exp_quick_rounding_bound = 0x1.ep-62;
   // fl(rh^2), a = fl(1/2 + fl(rh/3!)), b = fl(1/4! + fl(rh/5!)): a is within
   // 2^-54 (its sum, below 1/2 · 1.0003) + 2^-66 of 1/2 + rh/6, r2·b below
   // 2^-25.6 within 2^-78, and the last sum within 2^-54: |q - Q| < 2^-52.99
-  // with R, |Q| < 0.5002. Then p = fl(r2·q), with r2's and its own rounding,
-  // is within 2^-51 relative, |p - rh^2·Q| < 2^-51 · 2^-21.04 · 0.5002 =
-  // 2^-73.04, and |p| < 2^-22.04.
+  // with R, |Q| < 0.5002, 2^-51.99 relative. The table's Th = entry.hi, in
+  // [1, 2), multiplies r2 while q is formed: tail = fl(fl(Th·r2)·q), with
+  // r2's, Th·r2's and its own rounding and q's error, is within 2^-50.68
+  // relative of Th·rh^2·Q, below 2^-21.04: within 2^-71.72.
   const double r2 = rh * rh;
   const double a = 0.5 + rh * exp_taylor[0];
   const double b = exp_taylor[1] + rh * exp_taylor[2];
   const double q = a + r2 * b;
-  const double p = r2 * q;
+  const double tail = (entry.hi * r2) * q;
 
-  // (Th + Tl) · (1 + rh + p) = hi + lo, with Th = entry.hi in [1, 2) and
-  // |Tl| <= 2^-53:
+  // (Th + Tl) · (1 + rh + rh^2·Q) = hi + tail + small, with |Tl| <= 2^-53:
   // - p1 = fl(Th·rh), within u · Th · 2^-10.52 = Th · 2^-63.52;
   // - hi + e1 = Th + p1 exactly (Dekker's fast two-sum, Th > |p1|);
-  // - lo = fl(fl(Th·p) + fl(e1 + Tl)), p's term last, as it comes last:
-  //   Th·p below 2^-21.04 within 2^-74.04; e1 + Tl, below 2^-51.4, within
-  //   2^-104; the last sum, below 2^-21.03, within 2^-74.03: lo's error is
-  //   below 2^-73. Tl·(rh + p), below 2^-53 · (2^-10.52 + 2^-22) < 2^-63.51,
-  //   is left out: its product and sum would cost more than the quick
-  //   path's test refuses for it.
+  // - small = fl(e1 + Tl), below 2^-51.4, within 2^-104; the rounding of
+  //   tail + small, below 2^-21.03, is within 2^-74.03 wherever it is
+  //   summed. Tl·(rh + rh^2·Q), below 2^-53 · (2^-10.52 + 2^-22) <
+  //   2^-63.51, is left out: its product and sum would cost more than the
+  //   quick path's test refuses for it.
   const double p1 = entry.hi * rh;
   const double hi = entry.hi + p1;
   const double e1 = p1 - (hi - entry.hi);
-  const double lo = entry.hi * p + (e1 + entry.lo);
+  const double small = e1 + entry.lo;
 
   // The whole error, with f = e^x / 2^m = 2^(j/512) · e^r in [0.9993, 2)
   // and Th < f · 1.0007: e^r against e^rh, 2^-63.51 · f; p1, 2^-63.52 ·
   // 1.0007 · f; Th + Tl against 2^(j/512), 2^-105 · 2; the Taylor tail
-  // 2 · 2^-72.6, p's error 2 · 2^-73.04, lo's 2^-73 and the left-out
-  // 2^-63.51. So
-  //   E := |f - (hi + lo)| < 2^-62.51 · f + 2^-63.51 + 2^-70.5 < 2^-61.18.
-  return {hi, lo, m};
+  // 2 · 2^-72.6, tail's error 2^-71.72, the sum's 2^-74.03 and the
+  // left-out 2^-63.51. So, with lo = fl(tail + small),
+  //   E := |f - (hi + lo)| < 2^-62.51 · f + 2^-63.51 + 2^-70.5 < 2^-61.18,
+  // and the same bound holds for hi + tail + small, unrounded.
+  return {hi, tail, small, m};
 }
 
 /// props::correctly_rounded_exp where the quick path's test does not
@@ -153,14 +162,16 @@ namespace detail {
   // double, and the product by 2^m is exact.
   //
   // The quick path's rounding test: E' = 1.875 · 2^-62 > 2^-61.094 exceeds
-  // its E < 2^-61.18 by more than 2^-65.1; a = fl(lo - E') and b = fl(lo + E')
-  // are within u · (|lo| + E') < 2^-73.9 of lo ∓ E', so a <= lo - E and
-  // b >= lo + E, and f lies in [hi + a, hi + b]. Rounding to nearest being
-  // monotonic, fl(hi + a) == fl(hi + b) =: c is f rounded to 53 bits, and
-  // c · 2^m is e^x's. Otherwise the fast path, then the accurate one.
-  const auto [hi, lo, m] = exp_quick_inline(x);
-  const double c = hi + (lo - exp_quick_rounding_bound);
-  if (c == hi + (lo + exp_quick_rounding_bound)) return c * power_of_two(m);
+  // its E < 2^-61.18 by more than 2^-65.1. The margin goes into small,
+  // which is ready first: a = fl(tail + fl(small - E')) and b = fl(tail +
+  // fl(small + E')) are within 2^-104.3 + 2^-74.03 of tail + small ∓ E',
+  // so a <= tail + small - E and b >= tail + small + E, and f lies in
+  // [hi + a, hi + b]. Rounding to nearest being monotonic, fl(hi + a) ==
+  // fl(hi + b) =: c is f rounded to 53 bits, and c · 2^m is e^x's.
+  // Otherwise the fast path, then the accurate one.
+  const auto [hi, tail, small, m] = exp_quick_inline(x);
+  const double c = hi + (tail + (small - exp_quick_rounding_bound));
+  if (c == hi + (tail + (small + exp_quick_rounding_bound))) return c * power_of_two(m);
   return exp_after_quick_path(x);
 }
 

@@ -235,7 +235,11 @@ double log_accurate(double x) {
   return log_accurate(x);
 }
 
-void log_quick_path_sum(double x, double& hi, double& lo) { quick_log_sum(reduced(x), hi, lo); }
+void log_quick_path_sum(double x, double& hi, double& lo) {
+  double tail, small;
+  quick_log_parts(reduced(x), hi, tail, small);
+  lo = tail + small;
+}
 
 void log_fast_path_sum(double x, double& hi, double& lo) { fast_log_sum(reduced(x), hi, lo); }
 

@@ -75,15 +75,18 @@ inline constexpr double c7 = 1.0 / 7;
 inline constexpr double c8 = -1.0 / 8;
 inline constexpr double c9 = 1.0 / 9;
 
-// The quick path's rounding margin E', absolute (see quick_log_sum).
+// The quick path's rounding margin E', absolute (see quick_log_parts).
 inline constexpr double log_quick_rounding_bound = 0x1p-66;
 
-// hi + lo within 2^-66.29 of ln x, absolute, for a positive normal x.
+// hi + tail + small within 2^-66.29 of ln x, absolute, for a positive
+// normal x; the rounding test adds its margin to `small`, which is ready
+// before `tail`.
 //
 // ln x = e·ln 2 - ln r + ln(1 + u) with u = m·r - 1 exactly, |u| < 2^-8, as
-// on the fast path (props/correctly_rounded_log.cc, which proves it); here ln(1 + u) = u + u²·P(u) with P(u) = -1/2 +
-// u/3 - u²/4 + u³/5 - u⁴/6 + u⁵/7 to u^7, in plain double, and the error
-// is bounded in absolute terms, which the rounding test reads as such:
+// on the fast path (props/correctly_rounded_log.cc, which proves it); here
+// ln(1 + u) = u + u²·P(u) with P(u) = -1/2 + u/3 - u²/4 + u³/5 - u⁴/6 +
+// u⁵/7 to u^7, in plain double, and the error is bounded in absolute
+// terms, which the rounding test reads as such:
 //  - s1 + t1 = e·ln2_hi + (-ln r)'s hi exactly: e·ln2_hi is exact (11 + 42
 //    bits) and at least 0.69 > 0.35 >= |ln r| unless e = 0, where it is 0
 //    and s1 is -ln r's hi; Dekker's fast two-sum then holds. s2 + t2 = s1 +
@@ -92,20 +95,22 @@ inline constexpr double log_quick_rounding_bound = 0x1p-66;
 //    test checks it).
 //  - Left out of P: ln(1 + u)'s terms from u^8 on, below |u|^8/8/(1 - |u|)
 //    < 2^-66.994.
-//  - P by Estrin's scheme, a + (u²·b + u⁴·c) with a = -1/2 + u/3, b = -1/4
-//    + u/5, c = -1/6 + u/7: a's product and sum within 2^-63.6 and 2^-54,
-//    the rest, below 2^-17.99, within 2^-70 with its products', and the last
-//    sum, in (-0.5015, -0.4985), within 2^-54; the coefficients 1/3, 1/5 and
-//    1/7 rounded by at most 2^-55 times |u|: |P^ - P| < 2^-52.998, |P| <
-//    0.5015. tail = fl(u²^·P^) with u²^ = fl(u²) within 2^-53 relative and
-//    the product's rounding: within 2^-69.99 + 2^-69 + 2^-69.99 = 2^-67.99.
-//  - lo's sums: the last, below 2^-16.98, within 2^-69.98; the others,
-//    of t1, t2 (each at most 2^-53 of |s| < 745), e·ln2_lo (below 2^-33,
-//    rounded within 2^-86) and -ln r's lo, within 2^-85 together; and ln 2 =
-//    ln2_hi + ln2_lo to 2^-98, times |e| <= 1024, and -ln r's hi + lo within
-//    2^-100: below 2^-87.
-// E < 2^-67 · (1.004 + 0.503 + 0.127 + 0.001) < 2^-66.29.
-[[gnu::always_inline]] inline void quick_log_sum(const Reduced& x, double& hi, double& lo) {
+//  - u²·P by Estrin's scheme, tail = u²·a + u⁴·(b + u²·c) with a = -1/2 +
+//    u/3, b = -1/4 + u/5, c = -1/6 + u/7: a, in (-0.5015, -0.4985), is
+//    within 2^-54 (its sum) + 2^-63.6 (its product) + 2^-63 (1/3 rounded,
+//    times |u|) of its value, and u² = fl(u·u) within 2^-53 relative, so
+//    u²·a with its rounding is within 2^-16 · (0.5015 · 2^-52 + 2^-53.99)
+//    = 2^-68.4; u⁴·(b + u²·c), below 2^-34, within 2^-84; their sum, below
+//    2^-16.99, within 2^-70: the tail is within 2^-67.99.
+//  - small = (t1 + t2) + (e·ln2_lo + (-ln r)'s lo): t1 and t2 are each at
+//    most 2^-53 of |s| < 745, e·ln2_lo is below 2^-33 and rounded within
+//    2^-86, and the sums are within 2^-85 together; ln 2 = ln2_hi + ln2_lo
+//    to 2^-98, times |e| <= 1024, and -ln r's hi + lo within 2^-100: below
+//    2^-87. The rounding of tail + small, below 2^-16.98, is within
+//    2^-69.98 wherever it is summed.
+// E < 2^-67 · (1.004 + 0.503 + 0.127 + 0.001) < 2^-66.29, for hi + fl(tail +
+// small) and for hi + tail + small alike.
+[[gnu::always_inline]] inline void quick_log_parts(const Reduced& x, double& hi, double& tail, double& small) {
   const LogTableEntry& entry = log_table[x.index];
   const double m_lo = x.m - x.m_hi;
   const double u = (x.m_hi * entry.r - 1.0) + m_lo * entry.r;
@@ -122,9 +127,9 @@ inline constexpr double log_quick_rounding_bound = 0x1p-66;
   const double a = -0.5 + u * c3;
   const double b = c4 + u * c5;
   const double c = c6 + u * c7;
-  const double tail = u2 * (a + (u2 * b + u4 * c));
+  tail = u2 * a + u4 * (b + u2 * c);
   hi = s2;
-  lo = ((t1 + t2) + (e * ln2_lo + entry.minus_log_r_lo)) + tail;
+  small = (t1 + t2) + (e * ln2_lo + entry.minus_log_r_lo);
 }
 
 /// The quick path's ln x as hi + lo, before its rounding test, for a
@@ -152,14 +157,15 @@ namespace detail {
 /// where its test does not decide, the fast and the slow path.
 [[gnu::always_inline]] inline double log_of_positive_normal_rounded(double x) {
   // The quick path's rounding test takes its absolute bound: E' = 2^-66
-  // exceeds E < 2^-66.29 by more than 2^-68.45, and fl(lo ∓ E') is within
-  // 2^-53 · (|lo| + E') < 2^-69.97 of lo ∓ E', so ln x lies in
-  // [hi + fl(lo - E'), hi + fl(lo + E')]; rounding being monotonic, equal
-  // roundings of both ends are ln x's.
-  double hi, lo;
-  quick_log_sum(reduced_normal(std::bit_cast<std::uint64_t>(x), 0), hi, lo);
-  const double low = hi + (lo - log_quick_rounding_bound);
-  if (low == hi + (lo + log_quick_rounding_bound)) [[likely]]
+  // exceeds E < 2^-66.29 by more than 2^-68.45. The margin goes into
+  // small, which is ready first: fl(tail + fl(small ∓ E')) is within
+  // 2^-53 · 2^-32 + 2^-69.97 of tail + small ∓ E', so ln x lies in
+  // [hi + fl(tail + fl(small - E')), hi + fl(tail + fl(small + E'))];
+  // rounding being monotonic, equal roundings of both ends are ln x's.
+  double hi, tail, small;
+  quick_log_parts(reduced_normal(std::bit_cast<std::uint64_t>(x), 0), hi, tail, small);
+  const double low = hi + (tail + (small - log_quick_rounding_bound));
+  if (low == hi + (tail + (small + log_quick_rounding_bound))) [[likely]]
     return low;
   return log_after_quick_path(x);
 }
