@@ -84,7 +84,7 @@ DataColumns data_columns(const TableRequest& request) {
 void add_document_start(DataText& text, const DataColumns& columns) {
   if (columns.format == DataFormat::json) return text.add('[');
   bool first_key = true;
-  const ColumnList list = columns_of(columns.columns, columns.basis);
+  const ColumnList& list = columns_of(columns.columns, columns.basis);
   for (const int number : list.list()) {
     if (!first_key) text.add(separator(columns.format));
     text.add(number == p_set_column ? p_set_key : row_column(number).key);
@@ -97,7 +97,7 @@ void add_row_text(DataText& text, const DataColumns& columns, const TableRow& ro
   const DataFormat format = columns.format;
   if (format == DataFormat::json) text.add(first_row ? "\n{" : ",\n{");
   bool first_key = true;
-  const ColumnList list = columns_of(columns.columns, columns.basis);
+  const ColumnList& list = columns_of(columns.columns, columns.basis);
   for (const int number : list.list()) {
     if (number == p_set_column) {
       add_key(text, format, p_set_key, first_key);

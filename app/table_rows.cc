@@ -47,12 +47,24 @@ TableRow TableRows::next() {
   return row;
 }
 
-ColumnList columns_of(const ColumnList& chosen, TableBasis basis) {
-  if (chosen.chosen) return chosen;
+namespace {
+
+// Today's columns: the six, behind the pressure asked for by pressure.
+constexpr ColumnList todays_columns(TableBasis basis) {
   ColumnList columns;
   if (basis == TableBasis::pressure) columns.add(p_set_column);
   for (std::size_t k = 0; k < row_columns.size(); ++k) columns.add(static_cast<int>(k));
   return columns;
+}
+
+constexpr ColumnList by_temperature = todays_columns(TableBasis::temperature);
+constexpr ColumnList by_pressure = todays_columns(TableBasis::pressure);
+
+}  // namespace
+
+const ColumnList& columns_of(const ColumnList& chosen, TableBasis basis) {
+  if (chosen.chosen) return chosen;
+  return basis == TableBasis::pressure ? by_pressure : by_temperature;
 }
 
 bool needs_energies(const ColumnList& columns) {

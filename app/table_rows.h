@@ -99,13 +99,13 @@ struct ColumnList {
   /// False: the columns of today's table, which `columns_of` fills in.
   bool chosen = false;
 
-  void add(int number) { numbers[count++] = number; }
-  std::span<const int> list() const { return {numbers.data(), count}; }
+  constexpr void add(int number) { numbers[count++] = number; }
+  constexpr std::span<const int> list() const { return {numbers.data(), count}; }
 };
 
 /// The columns that `chosen` names, or without a choice the six, behind
 /// the pressure asked for by pressure.
-ColumnList columns_of(const ColumnList& chosen, TableBasis basis);
+const ColumnList& columns_of(const ColumnList& chosen, TableBasis basis);
 
 /// True when a column of `columns` is an energy value.
 bool needs_energies(const ColumnList& columns);
