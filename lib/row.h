@@ -1,11 +1,13 @@
 // One row of the table through a caller's state, as the program computes
-// it; a failing math function leaves the row and the state as they were.
+// it, and the energy values of a row; a failing math function leaves the
+// row and the state as they were.
 #pragma once
 
 #include "lib/vaptab.h"
 #include "props/narrowed.h"
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
+#include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
 
 namespace vaptab_lib {
@@ -27,6 +29,20 @@ inline void compute_row(vaptab_state& state, float T, vaptab_row& row) {
   result.rho2_kg_m3 = props::narrowed(1.0 / double(result.v2_m3_kg));
   row = result;
   state.retained_z = liquid.retained_z;
+}
+
+/// The energy values of `row` at its own temperature and saturation
+/// pressure; never fails.
+inline vaptab_energies energies_of(const vaptab_row& row) {
+  const props::SaturationEnergies e = props::saturation_energies(row.t_C, row.p_MPa);
+  return {e.h1, e.h2, e.hfg, e.s1, e.s2, e.u1, e.u2};
+}
+
+/// compute_row, then the row's energy values into *energies when it is not
+/// null: a failure of the row leaves them unwritten too.
+inline void compute_row(vaptab_state& state, float T, vaptab_row& row, vaptab_energies* energies) {
+  compute_row(state, T, row);
+  if (energies != nullptr) *energies = energies_of(row);
 }
 
 }  // namespace vaptab_lib

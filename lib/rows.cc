@@ -1,7 +1,28 @@
-// Rows at the caller's temperatures.
+// Rows at the caller's temperatures, alone or with their energy values.
 #include "lib/math_status.h"
 #include "lib/row.h"
 #include "lib/vaptab.h"
+
+namespace {
+
+// The rows at t_C[0] to t_C[count - 1], and their energy values when
+// `energies` is not null, up to the first failure.
+vaptab_status rows_at(vaptab_state* state, const float* t_C, size_t count, vaptab_row* rows, vaptab_energies* energies,
+                      size_t* done) {
+  // One handler for the whole loop: the rows cost no more than the calls.
+  size_t k = 0;
+  vaptab_status status = VAPTAB_OK;
+  try {
+    for (; k < count; ++k)
+      vaptab_lib::compute_row(*state, t_C[k], rows[k], energies != nullptr ? &energies[k] : nullptr);
+  } catch (const props::MathFailed& failure) {
+    status = vaptab_lib::status_of(failure);
+  }
+  if (done != nullptr) *done = k;
+  return status;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -21,18 +42,30 @@ vaptab_status vaptab_saturation(vaptab_state* state, float t_C, vaptab_row* row)
 
 vaptab_status vaptab_saturation_array(vaptab_state* state, const float* t_C, size_t count, vaptab_row* rows,
                                       size_t* done) {
-  if (done != nullptr) *done = 0;
-  if (state == nullptr || (count > 0 && (t_C == nullptr || rows == nullptr))) return VAPTAB_INVALID_ARGUMENT;
-  // One handler for the whole loop: the rows cost no more than the calls.
-  size_t k = 0;
-  vaptab_status status = VAPTAB_OK;
-  try {
-    for (; k < count; ++k) vaptab_lib::compute_row(*state, t_C[k], rows[k]);
-  } catch (const props::MathFailed& failure) {
-    status = vaptab_lib::status_of(failure);
+  if (state == nullptr || (count > 0 && (t_C == nullptr || rows == nullptr))) {
+    if (done != nullptr) *done = 0;
+    return VAPTAB_INVALID_ARGUMENT;
   }
-  if (done != nullptr) *done = k;
-  return status;
+  return rows_at(state, t_C, count, rows, nullptr, done);
+}
+
+vaptab_status vaptab_saturation_energies(vaptab_state* state, float t_C, vaptab_row* row, vaptab_energies* energies) {
+  if (state == nullptr || row == nullptr || energies == nullptr) return VAPTAB_INVALID_ARGUMENT;
+  try {
+    vaptab_lib::compute_row(*state, t_C, *row, energies);
+  } catch (const props::MathFailed& failure) {
+    return vaptab_lib::status_of(failure);
+  }
+  return VAPTAB_OK;
+}
+
+vaptab_status vaptab_saturation_energies_array(vaptab_state* state, const float* t_C, size_t count, vaptab_row* rows,
+                                               vaptab_energies* energies, size_t* done) {
+  if (state == nullptr || (count > 0 && (t_C == nullptr || rows == nullptr || energies == nullptr))) {
+    if (done != nullptr) *done = 0;
+    return VAPTAB_INVALID_ARGUMENT;
+  }
+  return rows_at(state, t_C, count, rows, energies, done);
 }
 
 }  // extern "C"

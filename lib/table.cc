@@ -1,5 +1,5 @@
 // Tables of FIRST to LAST by STEP, by temperature or by pressure, by the
-// row rule of the program's command line.
+// row rule of the program's command line, alone or with their energy values.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +45,33 @@ std::optional<std::int64_t> units_of(double value, int decimals, std::int64_t un
   return static_cast<std::int64_t>(std::llround(value * double(units_per_whole)));
 }
 
+// The rows of *sequence, and their energy values when `energies` is not
+// null, as vaptab_table describes them.
+vaptab_status table_rows(vaptab_state* state, const vaptab_sequence* sequence, vaptab_row* rows,
+                         vaptab_energies* energies, double* p_set_MPa, size_t capacity, size_t* done) {
+  if (done != nullptr) *done = 0;
+  if (state == nullptr || sequence == nullptr || !valid(*sequence)) return VAPTAB_INVALID_ARGUMENT;
+  const size_t count = vaptab_table_size(sequence);
+  if (count > 0 && rows == nullptr) return VAPTAB_INVALID_ARGUMENT;
+  if (capacity < count) return VAPTAB_OUTPUT_TOO_SMALL;
+
+  const props::RowSequence rule = row_sequence(*sequence);
+  const bool by_pressure = rule.basis == props::TableBasis::pressure;
+  size_t k = 0;
+  vaptab_status status = VAPTAB_OK;
+  try {
+    for (; k < count; ++k) {
+      const props::RowPoint point = props::row_point(rule, static_cast<std::int64_t>(k));
+      vaptab_lib::compute_row(*state, point.T, rows[k], energies != nullptr ? &energies[k] : nullptr);
+      if (by_pressure && p_set_MPa != nullptr) p_set_MPa[k] = double(point.at) / double(props::units_per_MPa);
+    }
+  } catch (const props::MathFailed& failure) {
+    status = vaptab_lib::status_of(failure);
+  }
+  if (done != nullptr) *done = k;
+  return status;
+}
+
 }  // namespace
 
 extern "C" {
@@ -73,27 +100,16 @@ size_t vaptab_table_size(const vaptab_sequence* sequence) {
 
 vaptab_status vaptab_table(vaptab_state* state, const vaptab_sequence* sequence, vaptab_row* rows, double* p_set_MPa,
                            size_t capacity, size_t* done) {
-  if (done != nullptr) *done = 0;
-  if (state == nullptr || sequence == nullptr || !valid(*sequence)) return VAPTAB_INVALID_ARGUMENT;
-  const size_t count = vaptab_table_size(sequence);
-  if (count > 0 && rows == nullptr) return VAPTAB_INVALID_ARGUMENT;
-  if (capacity < count) return VAPTAB_OUTPUT_TOO_SMALL;
+  return table_rows(state, sequence, rows, nullptr, p_set_MPa, capacity, done);
+}
 
-  const props::RowSequence rule = row_sequence(*sequence);
-  const bool by_pressure = rule.basis == props::TableBasis::pressure;
-  size_t k = 0;
-  vaptab_status status = VAPTAB_OK;
-  try {
-    for (; k < count; ++k) {
-      const props::RowPoint point = props::row_point(rule, static_cast<std::int64_t>(k));
-      vaptab_lib::compute_row(*state, point.T, rows[k]);
-      if (by_pressure && p_set_MPa != nullptr) p_set_MPa[k] = double(point.at) / double(props::units_per_MPa);
-    }
-  } catch (const props::MathFailed& failure) {
-    status = vaptab_lib::status_of(failure);
+vaptab_status vaptab_table_energies(vaptab_state* state, const vaptab_sequence* sequence, vaptab_row* rows,
+                                    vaptab_energies* energies, double* p_set_MPa, size_t capacity, size_t* done) {
+  if (energies == nullptr && vaptab_table_size(sequence) > 0) {
+    if (done != nullptr) *done = 0;
+    return VAPTAB_INVALID_ARGUMENT;
   }
-  if (done != nullptr) *done = k;
-  return status;
+  return table_rows(state, sequence, rows, energies, p_set_MPa, capacity, done);
 }
 
 }  // extern "C"

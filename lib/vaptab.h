@@ -95,6 +95,36 @@ vaptab_status vaptab_saturation(vaptab_state *state, float t_C, vaptab_row *row)
 vaptab_status vaptab_saturation_array(vaptab_state *state, const float *t_C, size_t count, vaptab_row *rows,
                                       size_t *done);
 
+/** The enthalpy, entropy and internal energy of a row's saturated liquid
+ *  (1) and steam (2), as singles, from the IFC-67 Gibbs functions at the
+ *  row's t_C and p_MPa, each the single nearest to its formula's value.
+ *  The reference state is u1 = 0 and s1 = 0 of the liquid at 0.01 °C.
+ *  Where the liquid's function has no real value (on the saturation line
+ *  from 364.64 to 406.2 °C and from −93.5 to −80.3 °C) h1, s1, u1 and hfg
+ *  are the quiet NaN while the steam's values are still computed. */
+typedef struct vaptab_energies {
+  float h1_kJ_kg;  /**< enthalpy of saturated liquid, kJ/kg */
+  float h2_kJ_kg;  /**< enthalpy of saturated steam, kJ/kg */
+  float hfg_kJ_kg; /**< enthalpy of evaporation h2 − h1, kJ/kg */
+  float s1_kJ_kgK; /**< entropy of saturated liquid, kJ/(kg·K) */
+  float s2_kJ_kgK; /**< entropy of saturated steam, kJ/(kg·K) */
+  float u1_kJ_kg;  /**< internal energy of saturated liquid, kJ/kg */
+  float u2_kJ_kg;  /**< internal energy of saturated steam, kJ/kg */
+} vaptab_energies;
+
+/** vaptab_saturation, and then the energy values of the row into
+ *  *energies. They never fail: the status is the row's, and on its failure
+ *  *row, *energies and *state are left as they were. VAPTAB_INVALID_ARGUMENT
+ *  for a null pointer. */
+vaptab_status vaptab_saturation_energies(vaptab_state *state, float t_C, vaptab_row *row, vaptab_energies *energies);
+
+/** vaptab_saturation_array, and the energy values of rows[k] into
+ *  energies[k]: a math failure stops it as it stops the rows, energies[]
+ *  written up to the row before the failing one. VAPTAB_INVALID_ARGUMENT
+ *  (nothing done) for a null state, or a null array with count above 0. */
+vaptab_status vaptab_saturation_energies_array(vaptab_state *state, const float *t_C, size_t count, vaptab_row *rows,
+                                               vaptab_energies *energies, size_t *done);
+
 /** What a table's first, last and step are. */
 typedef enum vaptab_basis VAPTAB_ENUM_INT {
   VAPTAB_BY_TEMPERATURE = 0, /**< °C, counted in thousandths */
@@ -137,6 +167,13 @@ size_t vaptab_table_size(const vaptab_sequence *sequence);
  *  nothing is computed and *done is 0. */
 vaptab_status vaptab_table(vaptab_state *state, const vaptab_sequence *sequence, vaptab_row *rows, double *p_set_MPa,
                            size_t capacity, size_t *done);
+
+/** vaptab_table, and the energy values of rows[k] into energies[k], which
+ *  holds capacity of them: a math failure stops it as it stops the rows.
+ *  VAPTAB_INVALID_ARGUMENT (nothing computed, *done 0) also for energies
+ *  NULL in a table with rows. */
+vaptab_status vaptab_table_energies(vaptab_state *state, const vaptab_sequence *sequence, vaptab_row *rows,
+                                    vaptab_energies *energies, double *p_set_MPa, size_t capacity, size_t *done);
 
 /** The saturation temperature of p_MPa, °C: the single from 0.01 to
  *  374.15 °C whose saturation pressure, as the rows compute it, is nearest

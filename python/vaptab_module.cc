@@ -1,6 +1,7 @@
 // The Python module vaptab: the library's rows as numpy structured arrays,
-// computed with the interpreter's lock released, and a failing math
-// function raised as vaptab.MathError.
+// of today's fields or of the columns chosen, computed with the
+// interpreter's lock released, and a failing math function raised as
+// vaptab.MathError.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "lib/vaptab.h"
+#include "python/columns.h"
 
 namespace py = pybind11;
 
@@ -53,7 +55,30 @@ std::vector<py::ssize_t> shape_of(const py::array& array) {
 using Temperatures = py::array_t<float, py::array::c_style | py::array::forcecast>;
 using Pressures = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-py::array_t<vaptab_row> saturation(const Temperatures& t_C) {
+// The rows, and the energy values when the columns need them, at the
+// temperatures; a structured array of the columns.
+py::array saturation_columns(const Temperatures& t_C, const vaptab_python::ColumnsArgument& argument) {
+  const std::vector<vaptab_python::Column> columns = vaptab_python::chosen_columns(argument, false);
+  const auto count = static_cast<std::size_t>(t_C.size());
+  std::vector<vaptab_row> rows(count);
+  std::vector<vaptab_energies> energies(vaptab_python::needs_energies(columns) ? count : 0);
+  const float* temperatures = t_C.data();
+  vaptab_state state = VAPTAB_STATE_INIT;
+  std::size_t done = 0;
+  vaptab_status status;
+  {
+    std::optional<py::gil_scoped_release> unlocked;
+    if (count >= rows_worth_releasing) unlocked.emplace();
+    status = energies.empty()
+                 ? vaptab_saturation_array(&state, temperatures, count, rows.data(), &done)
+                 : vaptab_saturation_energies_array(&state, temperatures, count, rows.data(), energies.data(), &done);
+  }
+  raise_on_failure(status, done);
+  return vaptab_python::column_array(columns, shape_of(t_C), rows.data(), energies.data(), nullptr);
+}
+
+py::array saturation(const Temperatures& t_C, const std::optional<vaptab_python::ColumnsArgument>& columns) {
+  if (columns) return saturation_columns(t_C, *columns);
   py::array_t<vaptab_row> rows(shape_of(t_C));
   const auto count = static_cast<std::size_t>(t_C.size());
   const float* temperatures = t_C.data();
@@ -83,10 +108,35 @@ py::array_t<float> saturation_temperature(const Pressures& p_MPa) {
   return temperatures;
 }
 
-py::array table(double first, double last, std::optional<double> step, bool pressure) {
+// The rows of `sequence`, and the energy values when the columns need
+// them; a structured array of the columns.
+py::array table_columns(const vaptab_sequence& sequence, const std::vector<vaptab_python::Column>& columns) {
+  const std::size_t count = vaptab_table_size(&sequence);
+  std::vector<vaptab_row> rows(count);
+  std::vector<vaptab_energies> energies(vaptab_python::needs_energies(columns) ? count : 0);
+  std::vector<double> p_set(count);
+  vaptab_state state = VAPTAB_STATE_INIT;
+  std::size_t done = 0;
+  vaptab_status status;
+  {
+    py::gil_scoped_release unlocked;
+    status = energies.empty()
+                 ? vaptab_table(&state, &sequence, rows.data(), p_set.data(), count, &done)
+                 : vaptab_table_energies(&state, &sequence, rows.data(), energies.data(), p_set.data(), count, &done);
+  }
+  raise_on_failure(status, done);
+  return vaptab_python::column_array(columns, {static_cast<py::ssize_t>(count)}, rows.data(), energies.data(),
+                                     p_set.data());
+}
+
+py::array table(double first, double last, std::optional<double> step, bool pressure,
+                const std::optional<vaptab_python::ColumnsArgument>& columns) {
+  std::vector<vaptab_python::Column> chosen;
+  if (columns) chosen = vaptab_python::chosen_columns(*columns, pressure);
   const vaptab_basis basis = pressure ? VAPTAB_BY_PRESSURE : VAPTAB_BY_TEMPERATURE;
   vaptab_sequence sequence;
   raise_on_failure(vaptab_sequence_of(basis, first, last, step.value_or(pressure ? 1.0 : 10.0), &sequence), 0);
+  if (columns) return table_columns(sequence, chosen);
   const std::size_t count = vaptab_table_size(&sequence);
   vaptab_state state = VAPTAB_STATE_INIT;
   std::size_t done = 0;
@@ -126,13 +176,17 @@ PYBIND11_MODULE(vaptab, module) {
       "\n"
       "Every value is a float32 with the program's own bits: the saturation pressure in MPa and kgf/m2,\n"
       "the specific volumes of saturated liquid (v1) and steam (v2) in m3/kg, and the steam density\n"
-      "1/v2 in kg/m3. The rows of one call are computed in order, as a table's rows are: the liquid\n"
-      "volume keeps a value (Z) from row to row, used where its own is not computed (from 365 to 406\n"
-      "degrees C, for instance), so a first row there fails. A failing math function raises MathError.\n"
+      "1/v2 in kg/m3; chosen with columns=, also the enthalpy (h1, h2, hfg = h2 - h1, kJ/kg), entropy\n"
+      "(s1, s2, kJ/(kg K)) and internal energy (u1, u2, kJ/kg) of liquid and steam, NaN for the\n"
+      "liquid where its equation has no value (from 364.64 to 406 degrees C, for instance). The rows of\n"
+      "one call are computed in order, as a table's rows are: the liquid volume keeps a value (Z) from\n"
+      "row to row, used where its own is not computed (from 365 to 406 degrees C, for instance), so a\n"
+      "first row there fails. A failing math function raises MathError.\n"
       "\n"
       "    import vaptab, pandas\n"
       "    steam = pandas.DataFrame(vaptab.table(0, 370))   # 38 rows, 0 to 370 degrees C\n"
-      "    vaptab.saturation(100.0)['p_MPa']                # 0.10132527, a float32\n";
+      "    vaptab.saturation(100.0)['p_MPa']                # 0.10132527, a float32\n"
+      "    vaptab.table(0, 370, columns='t_C,h1_kJ_kg,h2_kJ_kg')  # those fields alone\n";
   module.attr("__version__") = vaptab_version();
   // The rows' dtypes: their fields are the csv keys, in the order of the table.
   PYBIND11_NUMPY_DTYPE(vaptab_row, t_C, p_MPa, p_kgf_m2, v1_m3_kg, v2_m3_kg, rho2_kg_m3);
@@ -148,13 +202,20 @@ PYBIND11_MODULE(vaptab, module) {
   if (!math_error_type) throw py::error_already_set();
   module.attr("MathError") = math_error_type;
 
-  module.def("saturation", &saturation, py::arg("t"),
-             "saturation(t) -> numpy structured array of the shape of t\n"
+  module.def("saturation", &saturation, py::arg("t"), py::kw_only(), py::arg("columns") = py::none(),
+             "saturation(t, *, columns=None) -> numpy structured array of the shape of t\n"
              "\n"
              "The rows at the temperatures t (degrees C, a number or an array of any shape, taken as\n"
              "float32), computed in C order through one state as a table computes its rows. The fields,\n"
              "float32: t_C, p_MPa, p_kgf_m2, v1_m3_kg, v2_m3_kg, rho2_kg_m3. Raises MathError at the\n"
-             "first row whose math function fails.");
+             "first row whose math function fails.\n"
+             "\n"
+             "columns, as the command line's --columns=LIST: a list of keys, or one string of keys\n"
+             "separated by commas, or 'all'; the fields are then those keys in that order, float32, of\n"
+             "t_C, p_MPa, p_kgf_m2, v1_m3_kg, v2_m3_kg, rho2_kg_m3, h1_kJ_kg, h2_kJ_kg, hfg_kJ_kg,\n"
+             "s1_kJ_kgK, s2_kJ_kgK, u1_kJ_kg and u2_kJ_kg ('all': every one, in this order). A value\n"
+             "without meaning (h1, s1, u1 and hfg from 364.64 to 406 degrees C) is NaN. ValueError for\n"
+             "an unknown or repeated key, or none.");
   module.def("saturation_temperature", &saturation_temperature, py::arg("p"),
              "saturation_temperature(p) -> float32 array of the shape of p\n"
              "\n"
@@ -162,8 +223,8 @@ PYBIND11_MODULE(vaptab, module) {
              "any shape, taken as float64): the float32 from 0.01 to 374.15 whose saturation pressure, as\n"
              "the rows compute it, is nearest to p (of two as near, the lower). Never fails.");
   module.def("table", &table, py::arg("first"), py::arg("last"), py::arg("step") = py::none(),
-             py::arg("pressure") = false,
-             "table(first, last, step=None, pressure=False) -> numpy structured array\n"
+             py::arg("pressure") = false, py::kw_only(), py::arg("columns") = py::none(),
+             "table(first, last, step=None, pressure=False, *, columns=None) -> numpy structured array\n"
              "\n"
              "The rows of first to last by step, exactly as 'vaptab --format=csv [--pressure]\n"
              "[--step=STEP] FIRST LAST' makes them: trunc((last - first) / step) + 1 rows (none when that\n"
@@ -172,5 +233,8 @@ PYBIND11_MODULE(vaptab, module) {
              "By temperature row k is at the float32 nearest to first + k*step; by pressure at the\n"
              "saturation temperature of first + k*step MPa, which comes first as the float64 field\n"
              "p_set_MPa. The other fields are saturation()'s. Raises MathError at the first failing row,\n"
-             "ValueError for a step of 0 or less or a value with too many decimals.");
+             "ValueError for a step of 0 or less or a value with too many decimals.\n"
+             "\n"
+             "columns chooses the fields as saturation()'s does, with p_set_MPa (float64) too in a table\n"
+             "by pressure, and only there; by pressure 'all' puts p_set_MPa first.");
 }

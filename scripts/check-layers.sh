@@ -4,7 +4,7 @@
 # textio/ files of its own layer or of those below it, in the order of
 # textio/layers.txt (which must list it, by its stem or its folder); app/
 # may include app/, textio/ and props/; lib/ (the library) only lib/ and
-# props/, and python/ (its module) only lib/. A file in a folder of textio/
+# props/, and python/ (its module) only python/ and lib/. A file in a folder of textio/
 # (a system's platform, textio/posix/ or textio/win32/, with its
 # subfolders) is included only by the files of that folder and by its own
 # tests, in the same folder under tests/ (tests/textio/win32/), from
@@ -15,7 +15,7 @@ set -eu
 cd "$1"
 rules=textio/layers.txt
 {
-  for file in props/*.h props/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.cc; do [ -e "$file" ] && echo "$file"; done
+  for file in props/*.h props/*.cc app/*.h app/*.cc lib/*.h lib/*.cc python/*.h python/*.cc; do [ -e "$file" ] && echo "$file"; done
   find textio tests bench fuzz -type f \( -name '*.h' -o -name '*.cc' \) | LC_ALL=C sort
 } | while read -r file; do
   echo "$file"
@@ -59,7 +59,7 @@ done | awk -v rules="$rules" '
     if (from == "props" && top(to) != "props") refuse("props includes only props")
     if (from == "app" && top(to) !~ /^(app|textio|props)$/) refuse("app includes only app, textio and props")
     if (from == "lib" && top(to) !~ /^(lib|props)$/) refuse("lib includes only lib and props")
-    if (from == "python" && top(to) != "lib") refuse("python includes only lib")
+    if (from == "python" && top(to) !~ /^(python|lib)$/) refuse("python includes only python and lib")
     if (from != "textio" || layer_of(stem($1)) == 0) next
     if (top(to) != "textio") refuse("textio includes only textio")
     else if (layer_of(stem(to)) == 0) unlisted[stem(to)] = 1

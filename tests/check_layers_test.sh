@@ -49,6 +49,8 @@ expect props_includes_textio 'echo "#include \"textio/platform.h\"" >> props/nar
 expect app_includes_lib 'echo "#include \"lib/vaptab.h\"" >> app/dialog.cc' 'app includes only app, textio and props'
 expect lib_includes_app 'echo "#include \"app/texts.h\"" >> lib/rows.cc' 'lib includes only lib and props'
 expect python_includes_props 'for f in python/*.cc; do echo "#include \"props/narrowed.h\"" >> "$f"; done' \
-  'python includes only lib'
+  'python includes only python and lib'
+expect python_header_includes_props 'echo "#include \"props/narrowed.h\"" >> python/columns.h' \
+  'python includes only python and lib'
 expect map_rewritten 'echo "| platform | \`nothing.h\` | anything |" >> textio/README.md' ""
 exit $failed

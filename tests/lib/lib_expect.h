@@ -1,6 +1,6 @@
 // The expected rows of the library's tests: the property routines of
 // props/ called directly, in the order of a table row, and comparisons of
-// rows by the bits of their singles.
+// rows and of their energy values by the bits of their singles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "props/narrowed.h"
 #include "props/saturated_liquid_volume.h"
 #include "props/saturated_vapour_volume.h"
+#include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
 #include "tests/props/float_bits.h"
 
@@ -60,6 +61,29 @@ inline void expect_same_rows(const std::vector<vaptab_row>& actual, const std::v
   for (std::size_t k = 0; k < actual.size(); ++k) {
     ASSERT_TRUE(same_row(actual[k], expected[k])) << "row " << k;
   }
+}
+
+/// The energy values of `row` by the routine itself, at the row's own
+/// temperature and saturation pressure.
+inline vaptab_energies direct_energies(const vaptab_row& row) {
+  const props::SaturationEnergies e = props::saturation_energies(row.t_C, row.p_MPa);
+  return {e.h1, e.h2, e.hfg, e.s1, e.s2, e.u1, e.u2};
+}
+
+/// Energy values whose every single is `fill`: what is not written still holds.
+inline vaptab_energies filled_energies(float fill) { return {fill, fill, fill, fill, fill, fill, fill}; }
+
+/// Success when the seven singles of both have the same bits.
+inline ::testing::AssertionResult same_energies(const vaptab_energies& actual, const vaptab_energies& expected) {
+  const float vaptab_energies::*fields[] = {
+      &vaptab_energies::h1_kJ_kg,  &vaptab_energies::h2_kJ_kg, &vaptab_energies::hfg_kJ_kg, &vaptab_energies::s1_kJ_kgK,
+      &vaptab_energies::s2_kJ_kgK, &vaptab_energies::u1_kJ_kg, &vaptab_energies::u2_kJ_kg};
+  const char* names[] = {"h1_kJ_kg", "h2_kJ_kg", "hfg_kJ_kg", "s1_kJ_kgK", "s2_kJ_kgK", "u1_kJ_kg", "u2_kJ_kg"};
+  for (std::size_t k = 0; k < std::size(fields); ++k) {
+    const ::testing::AssertionResult same = props_test::same_single(actual.*fields[k], expected.*fields[k]);
+    if (!same) return ::testing::AssertionFailure() << names[k] << ": " << same.message();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace lib_test

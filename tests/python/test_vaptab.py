@@ -15,10 +15,15 @@ import numpy as np
 import vaptab
 
 FIELDS = ("t_C", "p_MPa", "p_kgf_m2", "v1_m3_kg", "v2_m3_kg", "rho2_kg_m3")
+ENERGY_FIELDS = ("h1_kJ_kg", "h2_kJ_kg", "hfg_kJ_kg", "s1_kJ_kgK", "s2_kJ_kgK", "u1_kJ_kg", "u2_kJ_kg")
 
 
 class CRow(ctypes.Structure):
     _fields_ = [(name, ctypes.c_float) for name in FIELDS]
+
+
+class CEnergies(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_float) for name in ENERGY_FIELDS]
 
 
 class CSequence(ctypes.Structure):
@@ -34,6 +39,13 @@ def c_library():
     library.vaptab_table.argtypes = [ctypes.POINTER(ctypes.c_float), ctypes.POINTER(CSequence),
                                      ctypes.POINTER(CRow), ctypes.POINTER(ctypes.c_double), ctypes.c_size_t,
                                      ctypes.POINTER(ctypes.c_size_t)]
+    library.vaptab_saturation_energies_array.argtypes = [
+        ctypes.POINTER(ctypes.c_float), ctypes.POINTER(ctypes.c_float), ctypes.c_size_t, ctypes.POINTER(CRow),
+        ctypes.POINTER(CEnergies), ctypes.POINTER(ctypes.c_size_t)]
+    library.vaptab_table_energies.argtypes = [ctypes.POINTER(ctypes.c_float), ctypes.POINTER(CSequence),
+                                              ctypes.POINTER(CRow), ctypes.POINTER(CEnergies),
+                                              ctypes.POINTER(ctypes.c_double), ctypes.c_size_t,
+                                              ctypes.POINTER(ctypes.c_size_t)]
     library.vaptab_table_size.argtypes = [ctypes.POINTER(CSequence)]
     library.vaptab_table_size.restype = ctypes.c_size_t
     library.vaptab_saturation_temperature.argtypes = [ctypes.c_double]
@@ -68,10 +80,41 @@ def c_table(basis, first, last, step):
     return np.frombuffer(rows, dtype=np.uint32).reshape(count, 6), np.frombuffer(p_set, dtype=np.float64)
 
 
-def bits(rows):
-    """The six fields of structured rows as a (n, 6) uint32 array of bits."""
+def c_saturation_energies(temperatures):
+    """(rows, energies) of the C energies array call through a fresh state, as (n, 6) and (n, 7) bits."""
+    t = np.ascontiguousarray(temperatures, dtype=np.float32).ravel()
+    rows = (CRow * len(t))()
+    energies = (CEnergies * len(t))()
+    state = ctypes.c_float(0.0)
+    done = ctypes.c_size_t(0)
+    status = C.vaptab_saturation_energies_array(ctypes.byref(state),
+                                                t.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), len(t), rows,
+                                                energies, ctypes.byref(done))
+    assert status == 0 and done.value == len(t), (status, done.value)
+    return (np.frombuffer(rows, dtype=np.uint32).reshape(len(t), 6),
+            np.frombuffer(energies, dtype=np.uint32).reshape(len(t), 7))
+
+
+def c_table_energies(basis, first, last, step):
+    """(rows, energies, p_set) of the C energies table call in exact units, rows and energies as bits."""
+    sequence = CSequence(basis, first, last, step)
+    count = C.vaptab_table_size(ctypes.byref(sequence))
+    rows = (CRow * count)()
+    energies = (CEnergies * count)()
+    p_set = (ctypes.c_double * count)()
+    state = ctypes.c_float(0.0)
+    done = ctypes.c_size_t(0)
+    status = C.vaptab_table_energies(ctypes.byref(state), ctypes.byref(sequence), rows, energies, p_set, count,
+                                     ctypes.byref(done))
+    assert status == 0 and done.value == count, (status, done.value)
+    return (np.frombuffer(rows, dtype=np.uint32).reshape(count, 6),
+            np.frombuffer(energies, dtype=np.uint32).reshape(count, 7), np.frombuffer(p_set, dtype=np.float64))
+
+
+def bits(rows, fields=FIELDS):
+    """The float32 fields of structured rows as a (n, len(fields)) uint32 array of bits."""
     flat = rows.reshape(-1)
-    return np.stack([flat[name].astype(np.float32).view(np.uint32) for name in FIELDS], axis=1)
+    return np.stack([flat[name].astype(np.float32).view(np.uint32) for name in fields], axis=1)
 
 
 def f32_bits(x):
@@ -193,6 +236,118 @@ class ShapesAndDtypes(unittest.TestCase):
                 vaptab.table(**arguments)
 
 
+class Columns(unittest.TestCase):
+    ALL = FIELDS + ENERGY_FIELDS
+
+    def test_without_columns_the_fields_and_dtypes_are_todays(self):
+        row = np.dtype([(name, np.float32) for name in FIELDS])
+        by_pressure = np.dtype([("p_set_MPa", np.float64)] + [(name, np.float32) for name in FIELDS])
+        for rows, dtype in ((vaptab.table(0, 370), row), (vaptab.table(0, 370, columns=None), row),
+                            (vaptab.saturation([0, 100]), row), (vaptab.saturation(100, columns=None), row),
+                            (vaptab.table(0.5, 5, 0.5, pressure=True), by_pressure)):
+            with self.subTest(dtype=dtype):
+                self.assertEqual(rows.dtype, dtype)
+                self.assertEqual(rows.dtype.itemsize, dtype.itemsize)
+
+    def test_the_fields_are_the_keys_in_their_order_with_the_values_of_the_rows(self):
+        t = np.arange(0, 360, 7.5, dtype=np.float32)
+        plain = vaptab.saturation(t)
+        for columns in (["v2_m3_kg", "t_C", "h2_kJ_kg"], ("v2_m3_kg", "t_C", "h2_kJ_kg"), "v2_m3_kg,t_C,h2_kJ_kg"):
+            with self.subTest(columns=columns):
+                rows = vaptab.saturation(t, columns=columns)
+                self.assertEqual(rows.dtype.names, ("v2_m3_kg", "t_C", "h2_kJ_kg"))
+                self.assertEqual(rows.shape, t.shape)
+                self.assertTrue(all(rows.dtype[name] == np.float32 for name in rows.dtype.names))
+                np.testing.assert_array_equal(bits(rows, ("v2_m3_kg", "t_C")), bits(plain, ("v2_m3_kg", "t_C")))
+        # A table's columns have its rows' values; by pressure p_set_MPa stays float64.
+        table = vaptab.table(0.5, 5, 0.5, pressure=True, columns="h1_kJ_kg,p_set_MPa,p_MPa")
+        plain = vaptab.table(0.5, 5, 0.5, pressure=True)
+        self.assertEqual(table.dtype, np.dtype([("h1_kJ_kg", np.float32), ("p_set_MPa", np.float64),
+                                                ("p_MPa", np.float32)]))
+        np.testing.assert_array_equal(table["p_set_MPa"], plain["p_set_MPa"])
+        np.testing.assert_array_equal(bits(table, ("p_MPa",)), bits(plain, ("p_MPa",)))
+
+    def test_all_is_every_key_and_by_pressure_p_set_first(self):
+        cases = [(vaptab.saturation(np.zeros((2, 3)), columns="all"), self.ALL),
+                 (vaptab.table(0, 100, columns="all"), self.ALL),
+                 (vaptab.table(0, 100, columns=["all"]), self.ALL),
+                 (vaptab.table(1, 5, pressure=True, columns="all"), ("p_set_MPa",) + self.ALL)]
+        for rows, names in cases:
+            with self.subTest(names=names[0]):
+                self.assertEqual(rows.dtype.names, names)
+                self.assertEqual([rows.dtype[name] for name in names],
+                                 [np.float64 if name == "p_set_MPa" else np.float32 for name in names])
+        self.assertEqual(cases[0][0].shape, (2, 3))
+
+    def test_unknown_repeated_or_no_keys_raise_value_error_naming_the_key(self):
+        cases = [
+            (lambda c: vaptab.saturation(100, columns=c), "t_C,h3_kJ_kg", "h3_kJ_kg"),
+            (lambda c: vaptab.saturation(100, columns=c), ["t_C", "T_C"], "T_C"),
+            (lambda c: vaptab.saturation(100, columns=c), "h1_kJ_kg,t_C,h1_kJ_kg", "h1_kJ_kg"),
+            (lambda c: vaptab.table(0, 100, columns=c), ["p_MPa", "p_MPa"], "p_MPa"),
+            (lambda c: vaptab.table(0, 100, columns=c), "t_C,", "''"),
+            (lambda c: vaptab.table(0, 100, columns=c), "all,t_C", "all"),
+            (lambda c: vaptab.saturation(100, columns=c), "p_set_MPa", "p_set_MPa"),
+            (lambda c: vaptab.table(0, 100, columns=c), ["t_C", "p_set_MPa"], "p_set_MPa"),
+            (lambda c: vaptab.table(1, 5, pressure=True, columns=c), "p_set_MPa,p_set_MPa", "p_set_MPa"),
+            (lambda c: vaptab.table(0, 100, columns=c), [], "no column"),
+            (lambda c: vaptab.saturation(100, columns=c), "", "no column"),
+        ]
+        for call, columns, named in cases:
+            with self.subTest(columns=columns):
+                with self.assertRaises(ValueError) as raised:
+                    call(columns)
+                self.assertIn(named, str(raised.exception))
+
+    def test_the_liquid_without_a_value_is_nan_and_the_steam_is_a_number(self):
+        # 366 degrees C after 360, whose Z the liquid volume keeps.
+        rows = vaptab.saturation([360, 366], columns="all")
+        for name in ("h1_kJ_kg", "s1_kJ_kgK", "u1_kJ_kg", "hfg_kJ_kg"):
+            with self.subTest(name=name):
+                self.assertTrue(np.isfinite(rows[name][0]))
+                self.assertTrue(np.isnan(rows[name][1]))
+        for name in ("h2_kJ_kg", "s2_kJ_kgK", "u2_kJ_kg", "v1_m3_kg"):
+            with self.subTest(name=name):
+                self.assertTrue(np.isfinite(rows[name][1]))
+
+    def test_the_published_values_of_the_formulation(self):
+        # IFC-67, evaluated apart from the program: h1 to 4 decimals, h2 to 3, s to 5, each within
+        # one unit of its last digit and half a float32's spacing.
+        cases = [(100, 419.0647, 2676.009, 1.30687, 7.35538), (200, 852.3710, 2790.940, 2.33066, 6.42776),
+                 (300, 1345.0539, 2751.029, 3.25517, 5.70812)]
+        rows = vaptab.saturation([case[0] for case in cases], columns="h1_kJ_kg,h2_kJ_kg,s1_kJ_kgK,s2_kJ_kgK")
+        for row, (T, *published) in zip(rows, cases):
+            for name, value, unit in zip(rows.dtype.names, published, (1e-4, 1e-3, 1e-5, 1e-5)):
+                with self.subTest(T=T, name=name):
+                    x = row[name]
+                    self.assertLessEqual(abs(float(x) - value), unit + float(np.spacing(x)) / 2)
+
+    def test_the_energy_values_are_the_c_interfaces(self):
+        t = np.arange(-80, 2700, 0.37, dtype=np.float32)
+        rows = vaptab.saturation(t, columns="all")
+        expected_rows, expected_energies = c_saturation_energies(t)
+        np.testing.assert_array_equal(bits(rows), expected_rows)
+        np.testing.assert_array_equal(bits(rows, ENERGY_FIELDS), expected_energies)
+        self.assertTrue(np.isnan(rows["h1_kJ_kg"]).any())
+        for arguments, units in ((dict(first=0, last=400, step=0.5), (0, 0, 400000, 500)),
+                                 (dict(first=0.000612, last=22.12, step=0.01, pressure=True),
+                                  (1, 612, 22120000, 10000))):
+            with self.subTest(**arguments):
+                table = vaptab.table(**arguments, columns="all")
+                expected_rows, expected_energies, p_set = c_table_energies(*units)
+                np.testing.assert_array_equal(bits(table), expected_rows)
+                np.testing.assert_array_equal(bits(table, ENERGY_FIELDS), expected_energies)
+                if units[0] == 1:
+                    np.testing.assert_array_equal(table["p_set_MPa"], p_set)
+
+    def test_a_failing_row_still_raises_math_error(self):
+        for call in (lambda: vaptab.saturation([0, 100, -93, 50], columns="h1_kJ_kg"),
+                     lambda: vaptab.table(-95, -90, 1, columns=["t_C"])):
+            with self.subTest(), self.assertRaises(vaptab.MathError) as raised:
+                call()
+            self.assertEqual((raised.exception.function, raised.exception.index), ("log", 2))
+
+
 class MathErrors(unittest.TestCase):
     def assert_math_error(self, call, function, kind, index):
         with self.assertRaises(vaptab.MathError) as raised:
@@ -242,6 +397,12 @@ class Interpreter(unittest.TestCase):
         for function in (vaptab.table, vaptab.saturation, vaptab.saturation_temperature):
             with self.subTest(function=function.__name__):
                 self.assertTrue(function.__doc__.startswith(function.__name__ + "("))
+        for function in (vaptab.table, vaptab.saturation):
+            with self.subTest(function=function.__name__):
+                self.assertIn("columns=None", function.__doc__)
+        self.assertIn("u2_kJ_kg", vaptab.saturation.__doc__)
+        self.assertIn("p_set_MPa", vaptab.table.__doc__)
+        self.assertIn("enthalpy", vaptab.__doc__)
         self.assertIn("function", vaptab.MathError.__doc__)
         self.assertEqual(vaptab.__version__, "3.00")
 
