@@ -13,7 +13,7 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 packaging=$source_dir/packaging
 version=3.00
-full_version=$version-1
+full_version=$version-2
 architecture=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 maintainer="vaptab maintainers <maintainers@vaptab.example>"
@@ -88,7 +88,7 @@ strip --strip-debug --remove-section=.comment --remove-section=.note --enable-de
   "$dev_root/usr/lib/$multiarch/libvaptab.a"
 
 cp "$packaging/libvaptab1.symbols" "$lib_root/DEBIAN/symbols"
-printf 'libvaptab 1 libvaptab1 (>= %s)\n' "$version" >"$lib_root/DEBIAN/shlibs"
+printf 'libvaptab 1 libvaptab1 (>= %s)\n' "$full_version" >"$lib_root/DEBIAN/shlibs"
 printf 'activate-noawait ldconfig\n' >"$lib_root/DEBIAN/triggers"
 
 pack libvaptab1 libs same "$(shlib_depends libvaptab1 "$lib_root/usr/lib/$multiarch/libvaptab.so.1.0.0")" \
