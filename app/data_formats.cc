@@ -36,7 +36,14 @@ constexpr std::size_t most_row_bytes = [] {
   }
   return size;
 }();
-static_assert(most_row_bytes <= DataText::room, "a row fits its text's room");
+static_assert(most_row_bytes + DataRowWriter::most_before_bytes <= DataText::room,
+              "a row fits its text's room, and a whole copy of the bytes before a value at its end");
+static_assert([] {
+  for (int number = 0; number < column_number_count; ++number) {
+    if (row_column(number).key.size() + 6 > DataRowWriter::most_before_bytes) return false;
+  }
+  return p_set_key.size() + 6 <= DataRowWriter::most_before_bytes;
+}(), "every value's key in JSON's `, \"key\": ` form fits the bytes before it");
 
 void add_value(DataText& text, DataFormat format, float x, int decimals, bool exact) {
   if (!std::isfinite(x) && format == DataFormat::json) {
@@ -50,19 +57,6 @@ void add_value(DataText& text, DataFormat format, float x, int decimals, bool ex
     text.added(error == std::errc{} ? end : at);
   } else {
     text.added(textio::edit_decimal_into(text.free_room(), x, decimals));  // NaN, Infinity, -Infinity too
-  }
-}
-
-// The key and what parts it from the value before: `"key": ` in JSON, the
-// separator in CSV and TSV (none before the first).
-void add_key(DataText& text, DataFormat format, std::string_view key, bool first_key) {
-  if (format == DataFormat::json) {
-    if (!first_key) text.add(", ");
-    text.add('"');
-    text.add(key);
-    text.add("\": ");
-  } else if (!first_key) {
-    text.add(separator(format));
   }
 }
 
@@ -93,25 +87,45 @@ void add_document_start(DataText& text, const DataColumns& columns) {
   text.add('\n');
 }
 
-void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row) {
-  const DataFormat format = columns.format;
+DataRowWriter::DataRowWriter(const DataColumns& columns) : columns_(columns) {
+  for (const int number : columns_of(columns.columns, columns.basis).list()) {
+    std::string before;
+    const std::string_view key = number == p_set_column ? p_set_key : row_column(number).key;
+    if (columns.format == DataFormat::json) {
+      if (count_ != 0) before += ", ";
+      before += '"';
+      before += key;
+      before += "\": ";
+    } else if (count_ != 0) {
+      before += separator(columns.format);
+    }
+    Value& value = values_[count_++];
+    before.copy(value.before.data(), std::min(before.size(), most_before_bytes));
+    value.before_size = before.size();
+    value.member = number == p_set_column ? nullptr : row_column(number).value;
+    value.decimals = number == p_set_column ? columns.pressure_decimals : row_column(number).field.decimals;
+  }
+}
+
+void DataRowWriter::add_row(DataText& text, const TableRow& row, bool first_row) const {
+  const DataFormat format = columns_.format;
   if (format == DataFormat::json) text.add(first_row ? "\n{" : ",\n{");
-  bool first_key = true;
-  const ColumnList& list = columns_of(columns.columns, columns.basis);
-  for (const int number : list.list()) {
-    if (number == p_set_column) {
-      add_key(text, format, p_set_key, first_key);
+  for (std::size_t k = 0; k < count_; ++k) {
+    const Value& value = values_[k];
+    text.add_first(value.before, value.before_size);
+    if (value.member == nullptr) {
       // Within a short string's own room: nothing is allocated.
-      const std::string pressure = pressure_text(row.p_set, columns.pressure_decimals);
+      const std::string pressure = pressure_text(row.p_set, value.decimals);
       text.add(std::string_view(pressure).substr(0, most_pressure_bytes));
     } else {
-      const RowColumn& column = row_column(number);
-      add_key(text, format, column.key, first_key);
-      add_value(text, format, row.*column.value, column.field.decimals, columns.exact);
+      add_value(text, format, row.*value.member, value.decimals, columns_.exact);
     }
-    first_key = false;
   }
   text.add(format == DataFormat::json ? '}' : '\n');
+}
+
+void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row) {
+  DataRowWriter(columns).add_row(text, row, first_row);
 }
 
 std::string_view document_end(DataFormat format) { return format == DataFormat::json ? "\n]\n" : ""; }

@@ -4,7 +4,9 @@
 // a table of any length allocates nothing for its rows.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -45,6 +47,13 @@ class DataText {
   /// Adds bytes behind the text; a piece never outgrows the room.
   void add(std::string_view bytes);
   void add(char byte) { bytes_[size_++] = byte; }
+  /// Adds the first `size` of `bytes`, copying all N at once: the room
+  /// behind the text holds them, and those past `size` mean nothing.
+  template <std::size_t N>
+  void add_first(const std::array<char, N>& bytes, std::size_t size) {
+    std::memcpy(bytes_ + size_, bytes.data(), N);
+    size_ += size;
+  }
   /// Where the next bytes go, to be written there in place (no more than
   /// the room left) and then taken with `added`.
   char* free_room() { return bytes_ + size_; }
@@ -66,6 +75,29 @@ void add_document_start(DataText& text, const DataColumns& columns);
 /// `exact` the shortest digits that read back as the same single. NaN and
 /// the infinities are NaN, Infinity and -Infinity, or null in JSON.
 void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row);
+
+/// The rows of one document, as add_row_text writes them, with what comes
+/// before each value (its separator, or its key in JSON) made once for all
+/// rows: a row is then its values' texts, each behind bytes ready for it.
+class DataRowWriter {
+ public:
+  explicit DataRowWriter(const DataColumns& columns);
+  void add_row(DataText& text, const TableRow& row, bool first_row) const;
+
+  /// The most bytes in front of a value: `, "rho2_kg_m3": `.
+  static constexpr std::size_t most_before_bytes = 16;
+
+ private:
+  struct Value {
+    std::array<char, most_before_bytes> before;  ///< copied whole, `before_size` of them kept
+    std::size_t before_size;
+    float TableRow::*member;  ///< the value; null for the pressure asked for
+    int decimals;
+  };
+  DataColumns columns_;
+  std::array<Value, column_number_count + 1> values_{};
+  std::size_t count_ = 0;
+};
 
 /// What comes after the last row: nothing for CSV and TSV, the closing
 /// bracket of JSON.
