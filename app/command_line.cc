@@ -318,11 +318,12 @@ CommandLine parse_command_line(int argc, const char* const argv[]) {
   if (request.exact && request.format == DataFormat::table) {
     return bad("option '--exact' needs --format=csv, tsv or json");
   }
-  if (operands.size() < 2) {
+  if (operands.empty()) {
     const std::string_view kind = request.rows.basis == TableBasis::pressure ? "pressure" : "temperature";
-    return bad(operands.empty() ? "missing FIRST and LAST " + std::string(kind) + "s"
-                                : "missing LAST " + std::string(kind) + " after " + quoted(operands[0]));
+    return bad("missing FIRST and LAST " + std::string(kind) + "s");
   }
+  // FIRST alone is the one row of FIRST, as FIRST FIRST is.
+  if (operands.size() == 1) operands.push_back(operands[0]);
   if (operands.size() > 2) return bad("extra operand " + quoted(operands[2]));
   RowSequence& rows = request.rows;
   const bool by_pressure = rows.basis == TableBasis::pressure;

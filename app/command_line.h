@@ -63,8 +63,8 @@ struct CommandLine {
 /// "--version" answer at once when they are met; otherwise the options
 /// "--format=FORMAT" (or "--format FORMAT"), "--exact", "--step=STEP" (or
 /// "--step STEP"), "--pressure" and "--columns=LIST" (or "--columns LIST":
-/// keys parted by commas, or "all"), in any order until "--", and the two
-/// operands FIRST and LAST. FIRST, LAST and STEP are decimal numbers with
+/// keys parted by commas, or "all"), in any order until "--", and the
+/// operands FIRST and LAST, or FIRST alone for its one row. FIRST, LAST and STEP are decimal numbers with
 /// an optional sign and at most 3 decimals (by pressure 6): no exponent, no
 /// blank, a point and never a comma. An argument that starts with "-" and
 /// a digit is a number, not an option. Everything else is `bad`, with the

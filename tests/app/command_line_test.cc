@@ -134,6 +134,10 @@ std::vector<RequestCase> requests() {
       {"pressure_line_ends", {"--pressure", "0.000612", "22.12"}, table, false, by_p, 612, 22120000, 1000000, 6},
       {"pressure_smallest_step", {"--pressure", "--step=0.000001", "1", "2"}, table, false, by_p, 1000000, 2000000, 1, 6},
       {"pressure_largest_step", {"--pressure", "--step=22.12", "1", "2"}, table, false, by_p, 1000000, 2000000, 22120000, 2},
+      // FIRST alone is the row of FIRST, with the decimals it was written with.
+      {"one_temperature", {"100"}, table, false, by_T, 100000, 100000, 10000, 0},
+      {"one_temperature_csv", {"--format=csv", "99.5"}, csv, false, by_T, 99500, 99500, 10000, 1},
+      {"one_pressure", {"--pressure", "1.5"}, table, false, by_p, 1500000, 1500000, 1000000, 1},
   };
   // clang-format on
   // -0.5 10, -1.5 10, ... -9.5 10: a negative FIRST is a number whatever
@@ -264,16 +268,16 @@ INSTANTIATE_TEST_SUITE_P(
         // --help met after a problem comes too late; after "--" it is an
         // operand.
         RefusalCase{"help_after_a_bad_option", {"--bogus", "--help"}, "unrecognized option '--bogus'"},
-        RefusalCase{"help_after_dashes", {"--", "--help"}, "missing LAST temperature after '--help'"}),
+        RefusalCase{"help_after_dashes", {"--", "--help"}, bad_temperature("'--help'")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Operands, Refusal,
     testing::Values(
         RefusalCase{"no_temperature", {"--format=csv"}, "missing FIRST and LAST temperatures"},
-        RefusalCase{"one_temperature", {"100"}, "missing LAST temperature after '100'"},
-        RefusalCase{"empty_alone", {""}, "missing LAST temperature after ''"},
-        RefusalCase{"a_word", {"help"}, "missing LAST temperature after 'help'"},
+        RefusalCase{"empty_alone", {""}, bad_temperature("''")},
+        RefusalCase{"a_word", {"help"}, bad_temperature("'help'")},
+        RefusalCase{"alone_below_0", {"--", "-5"}, "the LAST temperature must be above 0, not '-5'"},
         RefusalCase{"three_temperatures", {"0", "100", "7"}, "extra operand '7'"},
         RefusalCase{"five_digits", {"12345", "100"}, bad_temperature("'12345'")},
         RefusalCase{"above_9999", {"0", "10000"}, bad_temperature("'10000'")},
@@ -309,7 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
     Pressures, Refusal,
     testing::Values(
         RefusalCase{"missing", {"--pressure"}, "missing FIRST and LAST pressures"},
-        RefusalCase{"one", {"--pressure", "1"}, "missing LAST pressure after '1'"},
         RefusalCase{"above_the_line", {"--pressure", "1", "22.120001"}, bad_pressure("'22.120001'")},
         RefusalCase{"below_the_line", {"--pressure", "0.000611", "1"}, bad_pressure("'0.000611'")},
         RefusalCase{"far_above", {"--pressure", "1", "30"}, bad_pressure("'30'")},

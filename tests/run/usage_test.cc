@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, OtherCommandLines,
     testing::Values(
         CommandLineCase{"version_after_an_operand", {"x", "--version"}, 0, "vaptab 3.00", ""},
-        CommandLineCase{"a_word", {"help"}, 125, "", "vaptab: missing LAST temperature after 'help'"}),
+        CommandLineCase{"a_word", {"help"}, 125, "",
+                        "vaptab: invalid temperature 'help' (a number from -999 to 9999 with at most 3 decimals)"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
