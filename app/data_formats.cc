@@ -27,17 +27,6 @@ constexpr int most_decimals = [] {
 constexpr std::size_t most_value_bytes = textio::decimal_text_room(most_decimals);
 constexpr std::size_t most_pressure_bytes = 16;  // "22.120000" and far more
 
-// The longest row: every key in JSON's `, "key": ` form with its longest
-// value, the pressure asked for in front, ",\n{" and "}" around them.
-constexpr std::size_t most_row_bytes = [] {
-  std::size_t size = 3 + 1 + p_set_key.size() + 6 + most_pressure_bytes;
-  for (int number = 0; number < column_number_count; ++number) {
-    size += row_column(number).key.size() + 6 + most_value_bytes;
-  }
-  return size;
-}();
-static_assert(most_row_bytes + DataRowWriter::most_before_bytes <= DataText::room,
-              "a row fits its text's room, and a whole copy of the bytes before a value at its end");
 static_assert([] {
   for (int number = 0; number < column_number_count; ++number) {
     if (row_column(number).key.size() + 6 > DataRowWriter::most_before_bytes) return false;
@@ -45,27 +34,29 @@ static_assert([] {
   return p_set_key.size() + 6 <= DataRowWriter::most_before_bytes;
 }(), "every value's key in JSON's `, \"key\": ` form fits the bytes before it");
 
-void add_value(DataText& text, DataFormat format, float x, int decimals, bool exact) {
+// A value's text written at `out`, which has room for most_value_bytes;
+// returns its end.
+char* add_value(char* out, DataFormat format, float x, int decimals, bool exact) {
   if (!std::isfinite(x) && format == DataFormat::json) {
-    text.add("null");
-  } else if (exact && std::isfinite(x)) {
+    std::memcpy(out, "null", 4);
+    return out + 4;
+  }
+  if (exact && std::isfinite(x)) {
     // The shortest decimal that reads back as the same single; the
     // exponent form where it is shorter ("1e-40"), which every reader of
     // numbers takes.
-    char* const at = text.free_room();
-    const auto [end, error] = std::to_chars(at, at + most_value_bytes, x);
-    text.added(error == std::errc{} ? end : at);
-  } else {
-    text.added(textio::edit_decimal_into(text.free_room(), x, decimals));  // NaN, Infinity, -Infinity too
+    const auto [end, error] = std::to_chars(out, out + most_value_bytes, x);
+    return error == std::errc{} ? end : out;
   }
+  return textio::edit_decimal_into(out, x, decimals);  // NaN, Infinity, -Infinity too
 }
+
+// The most bytes of one row: each value behind the bytes in front of it,
+// the JSON object's ",\n{" and "}" or the line's end.
+constexpr std::size_t most_row_bytes =
+    (column_number_count + 1) * (DataRowWriter::most_before_bytes + std::max(most_value_bytes, most_pressure_bytes)) + 4;
 
 }  // namespace
-
-void DataText::add(std::string_view bytes) {
-  std::memcpy(bytes_ + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
 
 DataColumns data_columns(const TableRequest& request) {
   return {.format = request.format,
@@ -108,20 +99,34 @@ DataRowWriter::DataRowWriter(const DataColumns& columns) : columns_(columns) {
 }
 
 void DataRowWriter::add_row(DataText& text, const TableRow& row, bool first_row) const {
+  // The whole row is written through one pointer into room asked for once.
   const DataFormat format = columns_.format;
-  if (format == DataFormat::json) text.add(first_row ? "\n{" : ",\n{");
+  char* out = text.free_room(most_row_bytes);
+  if (format == DataFormat::json) {
+    std::memcpy(out, ",\n{", 3);
+    out += 3;
+    if (first_row) {
+      out[-3] = '\n';
+      out[-2] = '{';
+      --out;
+    }
+  }
   for (std::size_t k = 0; k < count_; ++k) {
     const Value& value = values_[k];
-    text.add_first(value.before, value.before_size);
+    std::memcpy(out, value.before.data(), value.before.size());  // all of them: the room holds them
+    out += value.before_size;
     if (value.member == nullptr) {
       // Within a short string's own room: nothing is allocated.
       const std::string pressure = pressure_text(row.p_set, value.decimals);
-      text.add(std::string_view(pressure).substr(0, most_pressure_bytes));
+      const std::size_t size = std::min(pressure.size(), most_pressure_bytes);
+      std::memcpy(out, pressure.data(), size);
+      out += size;
     } else {
-      add_value(text, format, row.*value.member, value.decimals, columns_.exact);
+      out = add_value(out, format, row.*value.member, value.decimals, columns_.exact);
     }
   }
-  text.add(format == DataFormat::json ? '}' : '\n');
+  *out++ = format == DataFormat::json ? '}' : '\n';
+  text.added(out);
 }
 
 void add_row_text(DataText& text, const DataColumns& columns, const TableRow& row, bool first_row) {

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/table_rows.h"
+#include "textio/record_buffer.h"
 
 namespace app {
 
@@ -33,36 +34,32 @@ struct DataColumns {
 /// The columns of the document that `request` asks for.
 DataColumns data_columns(const TableRequest& request);
 
-/// One piece of a document, composed in room of its own: a header, a row,
-/// an end. The room holds the longest row of any format.
+/// One piece of a document, composed in a record buffer of its own: a
+/// header, a row, an end. The buffer grows to the longest piece once, so a
+/// table of any length allocates nothing for its rows, and the piece is
+/// written from where it was composed.
 class DataText {
  public:
-  static constexpr std::size_t room = 1024;
+  DataText() { record_.start(); }
 
   /// The text composed so far.
-  std::string_view text() const { return {bytes_, size_}; }
+  std::string_view text() const { return record_.record(); }
+  /// The record buffer that holds it, to be written as it is.
+  textio::RecordBuffer& record() { return record_; }
   /// Forgets the text, to compose the next piece.
-  void clear() { size_ = 0; }
+  void clear() { record_.start(); }
 
-  /// Adds bytes behind the text; a piece never outgrows the room.
-  void add(std::string_view bytes);
-  void add(char byte) { bytes_[size_++] = byte; }
-  /// Adds the first `size` of `bytes`, copying all N at once: the room
-  /// behind the text holds them, and those past `size` mean nothing.
-  template <std::size_t N>
-  void add_first(const std::array<char, N>& bytes, std::size_t size) {
-    std::memcpy(bytes_ + size_, bytes.data(), N);
-    size_ += size;
-  }
+  /// Adds bytes behind the text.
+  void add(std::string_view bytes) { record_.write(bytes); }
+  void add(char byte) { *record_.field(1) = byte; }
   /// Where the next bytes go, to be written there in place (no more than
-  /// the room left) and then taken with `added`.
-  char* free_room() { return bytes_ + size_; }
+  /// `most`) and then taken with `added`.
+  char* free_room(std::size_t most) { return record_.room(most); }
   /// Takes the bytes written in place up to `end`.
-  void added(char* end) { size_ = static_cast<std::size_t>(end - bytes_); }
+  void added(char* end) { record_.written_to(end); }
 
  private:
-  char bytes_[room];
-  std::size_t size_ = 0;
+  textio::RecordBuffer record_;
 };
 
 /// What comes before the first row: the header line of CSV and TSV (the
