@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <vector>
 
+#include "props/saturation_line_inverse.h"
 #include "props/saturation_pressure.h"
 #include "tests/props/float_bits.h"
 
@@ -25,6 +28,46 @@ float P_MPa_at(float T) {
 }
 
 float next_up(float T) { return std::nextafter(T, 1e9f); }
+
+using Index = std::uint32_t;
+constexpr Index first = std::bit_cast<Index>(props::lowest_saturation_temperature);
+constexpr Index last = std::bit_cast<Index>(props::highest_saturation_temperature);
+
+float temperature_at(Index index) { return std::bit_cast<float>(index); }
+double pressure_at(Index index) { return double(P_MPa_at(temperature_at(index))); }
+
+// The search as it stood before it started from a guess: bisection over
+// the whole range, then every single of the window, upwards, taking only a
+// strictly nearer value. Its results are the search's, bit for bit.
+float reference_saturation_temperature(double p_MPa) {
+  if (std::isnan(p_MPa)) return std::numeric_limits<float>::quiet_NaN();
+  Index low = first;
+  Index high = last;
+  if (pressure_at(first) > p_MPa) {
+    high = first;
+  } else if (pressure_at(last) <= p_MPa) {
+    low = last;
+  } else {
+    while (high - low > 1) {
+      const Index middle = low + (high - low) / 2;
+      (pressure_at(middle) <= p_MPa ? low : high) = middle;
+    }
+  }
+  const double window_start = double(temperature_at(low)) - props::saturation_fall_back_reach;
+  const double window_end = double(temperature_at(high)) + props::saturation_fall_back_reach;
+  Index index = low;
+  while (index > first && double(temperature_at(index - 1)) >= window_start) --index;
+  Index nearest = index;
+  double nearest_distance = std::fabs(pressure_at(index) - p_MPa);
+  for (++index; index <= last && double(temperature_at(index)) <= window_end; ++index) {
+    const double distance = std::fabs(pressure_at(index) - p_MPa);
+    if (distance < nearest_distance) {
+      nearest = index;
+      nearest_distance = distance;
+    }
+  }
+  return temperature_at(nearest);
+}
 
 // The single nearest to p among the singles from `low` to `high`, compared
 // in double, the lower of two equally near: the rule, by brute force.
@@ -46,8 +89,6 @@ float nearest_by_scan(double p, float low, float high) {
 // of the range, with a running maximum of the pressures that lie more than
 // the reach below the current temperature.
 TEST(SaturationFallBack, NoTemperatureFallsBackFartherThanTheReach) {
-  constexpr std::uint32_t first = std::bit_cast<std::uint32_t>(props::lowest_saturation_temperature);
-  constexpr std::uint32_t last = std::bit_cast<std::uint32_t>(props::highest_saturation_temperature);
   // The pressures of the singles still within the reach of the current one.
   constexpr std::size_t ring = 1u << 16;
   std::vector<float> recent(ring);
@@ -158,11 +199,80 @@ TEST(SaturationTemperature, OfTheSixDecimalsOfAWholeDegreesPressureIsThatDegree)
   EXPECT_TRUE(same_single(saturation_temperature(16.535126), 350.0f));
 }
 
+// Beyond the range's pressures the nearest single is an end of the range;
+// NaN has none.
 TEST(SaturationTemperature, OutsideTheRangeGivesItsEnds) {
-  EXPECT_TRUE(same_single(saturation_temperature(0.0), props::lowest_saturation_temperature));
-  EXPECT_TRUE(same_single(saturation_temperature(-1.0), props::lowest_saturation_temperature));
-  EXPECT_TRUE(same_single(saturation_temperature(100.0), props::highest_saturation_temperature));
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    double p;
+    float T;
+  };
+  const float lowest = props::lowest_saturation_temperature;
+  const float highest = props::highest_saturation_temperature;
+  for (const Case& c : {Case{0.0, lowest}, Case{-0.0, lowest}, Case{1e-9, lowest}, Case{0.0006, lowest},
+                        Case{-1.0, lowest}, Case{-infinity, lowest}, Case{22.2, highest}, Case{30.0, highest},
+                        Case{100.0, highest}, Case{1e9, highest}, Case{infinity, highest}}) {
+    SCOPED_TRACE(testing::Message() << "p = " << c.p);
+    EXPECT_TRUE(same_single(saturation_temperature(c.p), c.T));
+    EXPECT_TRUE(same_single(reference_saturation_temperature(c.p), c.T));
+  }
   EXPECT_TRUE(std::isnan(saturation_temperature(std::nan(""))));
+  // 22.12 itself lies just below P_MPa at 374.15 °C, 22.1200008.
+  EXPECT_TRUE(same_single(saturation_temperature(22.12), reference_saturation_temperature(22.12)));
+}
+
+// The reference's own counts are cut under the sanitizers, which slow each
+// call of the routine some twentyfold.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::int64_t millionths_stride = 1009;
+constexpr int random_count = 20'000;
+constexpr int random_low_count = 200;
+#else
+constexpr std::int64_t millionths_stride = 7;
+constexpr int random_count = 1'000'000;
+constexpr int random_low_count = 10'000;
+#endif
+
+// Every pressure in millionths of an MPa up to 2000, the range's lowest
+// from 0.000612 MPa on and those below it, then every 7th up to 22.2 MPa,
+// beyond the highest.
+TEST(SaturationTemperatureAgainstTheReference, PressuresInMillionths) {
+  for (std::int64_t k = 0; k <= 22'200'000; k += k < 2000 ? 1 : millionths_stride) {
+    const double p = double(k) / 1e6;
+    ASSERT_TRUE(same_single(saturation_temperature(p), reference_saturation_temperature(p))) << "p = " << p;
+  }
+}
+
+// Pressures uniform over 0 to 22.2 MPa, then uniform in their logarithm
+// over the lowest ones, 0.0006 to 0.001 MPa (below 7 °C, where the window
+// is widest), from mt19937_64's raw output, which the standard fixes.
+TEST(SaturationTemperatureAgainstTheReference, RandomPressures) {
+  std::mt19937_64 random(20261222);
+  const auto fraction = [&] { return double(random() >> 11) * 0x1p-53; };
+  for (int i = 0; i < random_count; ++i) {
+    const double p = 22.2 * fraction();
+    ASSERT_TRUE(same_single(saturation_temperature(p), reference_saturation_temperature(p)))
+        << std::hexfloat << "p = " << p;
+  }
+  for (int i = 0; i < random_low_count; ++i) {
+    const double p = 0.0006 * std::pow(0.001 / 0.0006, fraction());
+    ASSERT_TRUE(same_single(saturation_temperature(p), reference_saturation_temperature(p)))
+        << std::hexfloat << "p = " << p;
+  }
+}
+
+// The search starts from the saturation line solved in plain double; if
+// that strayed, every result would stay right and only the time grow. The
+// routine's roundings to single put the answer up to about a single from
+// the line's own temperature, so the line lies within the reach or two
+// singles of the answer over the whole range of pressures.
+TEST(SaturationLineInverse, LiesWithinTheReachOrTwoSinglesOfTheAnswer) {
+  for (std::int64_t k = 62; k <= 2'212'000; ++k) {
+    const double p = double(k) / 1e5;
+    const float T = saturation_temperature(p);
+    const double allowed = std::max(props::saturation_fall_back_reach, 2 * (double(next_up(T)) - double(T)));
+    ASSERT_LE(std::fabs(props::approximate_saturation_temperature(p) - double(T)), allowed) << "p = " << p;
+  }
 }
 
 }  // namespace
