@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "props/saturation_line_inverse.h"
 #include "props/saturation_pressure.h"
+#include "props/saturation_stretches.h"
 #include "tests/props/float_bits.h"
 
 namespace {
@@ -109,6 +111,35 @@ TEST(SaturationFallBack, NoTemperatureFallsBackFartherThanTheReach) {
     }
   }
   EXPECT_EQ(violations, 0u);
+}
+
+// The search of the window bisects over stretches of singles and leans on
+// what props/saturation_stretches.h states, checked here for every single
+// of the range against the one below it: each rounded power of u only
+// shrinks, so that the singles sharing a set of powers are one stretch, and
+// P_MPa never falls from one single to the next where both share their
+// powers, nor anywhere from saturation_monotonic_from on.
+TEST(SaturationStretches, NoSingleFallsBackWithinAStretch) {
+  constexpr Index monotonic_from = std::bit_cast<Index>(props::saturation_monotonic_from);
+  props::SaturationPowers below = props::saturation_powers(temperature_at(first));
+  float P_below = P_MPa_at(temperature_at(first));
+  std::uint64_t growing_powers = 0, fall_backs = 0;
+  for (Index index = first + 1; index <= last; ++index) {
+    const float T = temperature_at(index);
+    const props::SaturationPowers powers = props::saturation_powers(T);
+    const float P = P_MPa_at(T);
+    if (powers.u2 > below.u2 || powers.u3 > below.u3 || powers.u4 > below.u4 || powers.u5 > below.u5) {
+      if (++growing_powers <= 5) ADD_FAILURE() << "a power grows at " << T << " °C";
+    }
+    if ((powers == below || index - 1 >= monotonic_from) && P < P_below) {
+      if (++fall_backs <= 5)
+        ADD_FAILURE() << std::setprecision(9) << "P_MPa falls back within a stretch at " << T << " °C";
+    }
+    below = powers;
+    P_below = P;
+  }
+  EXPECT_EQ(growing_powers, 0u);
+  EXPECT_EQ(fall_backs, 0u);
 }
 
 TEST(SaturationFallBack, TheRangeEndsHoldTheLowestAndHighestPressures) {
@@ -227,10 +258,14 @@ TEST(SaturationTemperature, OutsideTheRangeGivesItsEnds) {
 constexpr std::int64_t millionths_stride = 1009;
 constexpr int random_count = 20'000;
 constexpr int random_low_count = 200;
+constexpr Index singles_per_stretch = 1u << 12;
+constexpr int sampled_singles = 256;
 #else
 constexpr std::int64_t millionths_stride = 7;
 constexpr int random_count = 1'000'000;
 constexpr int random_low_count = 10'000;
+constexpr Index singles_per_stretch = 1u << 17;
+constexpr int sampled_singles = 8192;
 #endif
 
 // Every pressure in millionths of an MPa up to 2000, the range's lowest
@@ -258,6 +293,91 @@ TEST(SaturationTemperatureAgainstTheReference, RandomPressures) {
     const double p = 0.0006 * std::pow(0.001 / 0.0006, fraction());
     ASSERT_TRUE(same_single(saturation_temperature(p), reference_saturation_temperature(p)))
         << std::hexfloat << "p = " << p;
+  }
+}
+
+// At a single's own pressure v, and one double either side of it, the
+// nearest value is v (any other single lies a single's unit away), held
+// first by the lowest single with that value: the answer. A value recurs
+// only within the reach of the single that first holds it, so a walk
+// upwards remembers the values first held within the reach below.
+class FirstHolders {
+ public:
+  // The lowest single holding the value of `index`, for indices in
+  // increasing order.
+  Index of(Index index) {
+    const float T = temperature_at(index);
+    const float P = P_MPa_at(T);
+    while (!recent_.empty() &&
+           double(temperature_at(recent_.front().index)) < double(T) - props::saturation_fall_back_reach) {
+      recent_.erase(recent_.begin());
+    }
+    for (const Held& held : recent_) {
+      if (held.P == P) return held.index;
+    }
+    recent_.push_back({P, index});
+    return index;
+  }
+
+ private:
+  struct Held {
+    float P;
+    Index index;
+  };
+  std::vector<Held> recent_;  // in the order first held
+};
+
+::testing::AssertionResult finds_at_its_own_pressure(Index index, Index holder) {
+  const double v = pressure_at(index);
+  for (const double p : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e9)}) {
+    const ::testing::AssertionResult same = same_single(saturation_temperature(p), temperature_at(holder));
+    if (!same) {
+      return ::testing::AssertionFailure()
+             << same.message() << std::hexfloat << " at p = " << p << " of the single " << temperature_at(index);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every single of stretches where the search is hardest: from 0.01 °C,
+// where thousands of singles hold a value; up to and past 4 °C, where the
+// routine last falls back; at 128 °C, where the window shrinks to the
+// crossing; and up to 374.15 °C.
+TEST(SaturationTemperatureAtEachSinglesPressure, EverySingleOfFourStretches) {
+  const Index at_4 = std::bit_cast<Index>(4.0f);
+  const Index at_128 = std::bit_cast<Index>(128.0f);
+  struct Stretch {
+    Index from, to;
+  };
+  for (const Stretch s : {Stretch{first, first + singles_per_stretch}, Stretch{at_4 - singles_per_stretch, at_4 + 1024},
+                          Stretch{at_128 - 1024, at_128 + 1024}, Stretch{last - singles_per_stretch, last}}) {
+    FirstHolders holders;
+    // Start a reach below, so that the walk knows each value's first holder.
+    Index walk = s.from;
+    while (walk > first &&
+           double(temperature_at(walk - 1)) >= double(temperature_at(s.from)) - 2 * props::saturation_fall_back_reach) {
+      --walk;
+    }
+    for (; walk < s.from; ++walk) holders.of(walk);
+    for (Index index = s.from; index <= s.to; ++index) {
+      ASSERT_TRUE(finds_at_its_own_pressure(index, holders.of(index)));
+    }
+  }
+}
+
+// Singles spread evenly over the whole range, each first holder found by
+// a walk over its reach below.
+TEST(SaturationTemperatureAtEachSinglesPressure, SinglesOverTheWholeRange) {
+  for (int k = 0; k <= sampled_singles; ++k) {
+    const Index index = first + Index((std::uint64_t(last - first) * k) / sampled_singles);
+    Index walk = index;
+    while (walk > first &&
+           double(temperature_at(walk - 1)) >= double(temperature_at(index)) - props::saturation_fall_back_reach) {
+      --walk;
+    }
+    FirstHolders holders;
+    for (; walk < index; ++walk) holders.of(walk);
+    ASSERT_TRUE(finds_at_its_own_pressure(index, holders.of(index)));
   }
 }
 
