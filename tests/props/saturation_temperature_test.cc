@@ -261,16 +261,16 @@ constexpr int random_low_count = 200;
 constexpr Index singles_per_stretch = 1u << 12;
 constexpr int sampled_singles = 256;
 #else
-constexpr std::int64_t millionths_stride = 7;
+constexpr std::int64_t millionths_stride = 1;
 constexpr int random_count = 1'000'000;
 constexpr int random_low_count = 10'000;
 constexpr Index singles_per_stretch = 1u << 17;
 constexpr int sampled_singles = 8192;
 #endif
 
-// Every pressure in millionths of an MPa up to 2000, the range's lowest
-// from 0.000612 MPa on and those below it, then every 7th up to 22.2 MPa,
-// beyond the highest.
+// Every pressure in millionths of an MPa from 0 to 22.2 MPa, below the
+// range's lowest (0.000612 MPa) and beyond its highest; under the
+// sanitizers every one up to 0.002 MPa, then every 1009th.
 TEST(SaturationTemperatureAgainstTheReference, PressuresInMillionths) {
   for (std::int64_t k = 0; k <= 22'200'000; k += k < 2000 ? 1 : millionths_stride) {
     const double p = double(k) / 1e6;
