@@ -30,13 +30,15 @@ double pressure_at(Index index) {
   return static_cast<double>(P_MPa);
 }
 
-// Where the search starts: the single nearest to the saturation line's
-// temperature in plain double, within the range.
+// Where the search starts: the highest single at or below the saturation
+// line's temperature in plain double, within the range.
 Index guessed_index(double p_MPa) {
   const double T = approximate_saturation_temperature(p_MPa);
   if (!(T > static_cast<double>(lowest_saturation_temperature))) return first;
   if (!(T < static_cast<double>(highest_saturation_temperature))) return last;
-  return std::clamp(std::bit_cast<Index>(narrowed(T)), first, last);
+  float t = narrowed(T);
+  if (static_cast<double>(t) > T) t = std::nextafter(t, 0.0f);
+  return std::clamp(std::bit_cast<Index>(t), first, last);
 }
 
 // Two neighbours with P(low) <= p < P(high), or both the lowest single
@@ -47,42 +49,43 @@ struct Bracket {
   double P_low, P_high;
 };
 
-// Steps from the guess, doubling, until p is enclosed or an end of the
-// range is reached, then bisects.
+// From a single with P(low) <= p upwards by doubling steps until a single
+// above p or the highest single is met.
+Bracket step_up(Index low, double P_low, double p_MPa) {
+  for (Index step = 1;; step *= 2) {
+    if (low == last) return {last, last, P_low, P_low};  // at or above the top
+    const Index probe = last - low > step ? low + step : last;
+    const double P_probe = pressure_at(probe);
+    if (P_probe > p_MPa) return {low, probe, P_low, P_probe};
+    low = probe;
+    P_low = P_probe;
+  }
+}
+
+// From a single with P(high) > p downwards by doubling steps until a single
+// at or below p or the lowest single is met.
+Bracket step_down(Index high, double P_high, double p_MPa) {
+  for (Index step = 1;; step *= 2) {
+    if (high == first) return {first, first, P_high, P_high};  // below the range
+    const Index probe = high - first > step ? high - step : first;
+    const double P_probe = pressure_at(probe);
+    if (P_probe <= p_MPa) return {probe, high, P_probe, P_high};
+    high = probe;
+    P_high = P_probe;
+  }
+}
+
+// The guess and the single above it first, two calls of the routine that
+// do not wait for each other; most often they enclose p. Otherwise steps
+// from the one beside p, doubling, then bisects.
 Bracket bracket_of(double p_MPa) {
   const Index guess = guessed_index(p_MPa);
+  const Index next = guess < last ? guess + 1 : last;
   const double P_guess = pressure_at(guess);
-  Bracket b{guess, guess, P_guess, P_guess};
-  Index step = 1;
-  if (P_guess <= p_MPa) {
-    while (true) {
-      if (b.low == last) return {last, last, b.P_low, b.P_low};  // at or above the top
-      const Index probe = last - b.low > step ? b.low + step : last;
-      const double P_probe = pressure_at(probe);
-      if (P_probe > p_MPa) {
-        b.high = probe;
-        b.P_high = P_probe;
-        break;
-      }
-      b.low = probe;
-      b.P_low = P_probe;
-      step *= 2;
-    }
-  } else {
-    while (true) {
-      if (b.high == first) return {first, first, b.P_high, b.P_high};  // below the range
-      const Index probe = b.high - first > step ? b.high - step : first;
-      const double P_probe = pressure_at(probe);
-      if (P_probe <= p_MPa) {
-        b.low = probe;
-        b.P_low = P_probe;
-        break;
-      }
-      b.high = probe;
-      b.P_high = P_probe;
-      step *= 2;
-    }
-  }
+  const double P_next = pressure_at(next);
+  Bracket b = P_next <= p_MPa   ? step_up(next, P_next, p_MPa)
+              : P_guess > p_MPa ? step_down(guess, P_guess, p_MPa)
+                                : Bracket{guess, next, P_guess, P_next};
   while (b.high - b.low > 1) {
     const Index middle = b.low + (b.high - b.low) / 2;
     const double P_middle = pressure_at(middle);
