@@ -252,14 +252,15 @@ TEST(SaturationTemperature, OutsideTheRangeGivesItsEnds) {
   EXPECT_TRUE(same_single(saturation_temperature(22.12), reference_saturation_temperature(22.12)));
 }
 
-// The reference's own counts are cut under the sanitizers, which slow each
-// call of the routine some twentyfold.
+// The comparisons are cut under the sanitizers, whose trees run every test
+// again beside the plain one: to every 7th pressure in millionths, a tenth
+// of the random pressures and a fraction of the singles.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::int64_t millionths_stride = 1009;
-constexpr int random_count = 20'000;
-constexpr int random_low_count = 200;
-constexpr Index singles_per_stretch = 1u << 12;
-constexpr int sampled_singles = 256;
+constexpr std::int64_t millionths_stride = 7;
+constexpr int random_count = 100'000;
+constexpr int random_low_count = 1'000;
+constexpr Index singles_per_stretch = 1u << 14;
+constexpr int sampled_singles = 1024;
 #else
 constexpr std::int64_t millionths_stride = 1;
 constexpr int random_count = 1'000'000;
@@ -270,7 +271,7 @@ constexpr int sampled_singles = 8192;
 
 // Every pressure in millionths of an MPa from 0 to 22.2 MPa, below the
 // range's lowest (0.000612 MPa) and beyond its highest; under the
-// sanitizers every one up to 0.002 MPa, then every 1009th.
+// sanitizers every one up to 0.002 MPa, then every 7th.
 TEST(SaturationTemperatureAgainstTheReference, PressuresInMillionths) {
   for (std::int64_t k = 0; k <= 22'200'000; k += k < 2000 ? 1 : millionths_stride) {
     const double p = double(k) / 1e6;
