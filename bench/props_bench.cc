@@ -203,7 +203,9 @@ BENCHMARK(BM_LibraryLog);
 
 // ---- The saturation temperature of a pressure beside saturation_pressure
 // at the temperatures it finds: the ratio of their times per call is what
-// a search costs in calls of the routine. Over 0.001 to 22 MPa by 0.001,
+// a search costs in calls of the routine made one after another, which
+// overlap; the search's own calls each wait for the one before, so the
+// ratio lies above their count. Over 0.001 to 22 MPa by 0.001,
 // as a table by pressure asks; and at the lowest pressures, where the
 // window of the search is widest, random from 0.0006 to 0.001 MPa and from
 // the pressure at 0.01 °C to 0.000612 MPa. ----
