@@ -3,12 +3,15 @@
 // energy values. Beside it the same equations in plain double precision
 // with no roundings to single and the math library's exp and log, to show
 // what the fixed roundings and the checked, correctly rounded math
-// functions cost; and exp and log alone, the program's own beside the math
-// library's.
+// functions cost; exp and log alone, the program's own beside the math
+// library's; and the saturation temperature of a pressure beside the
+// saturation pressure at the temperatures it finds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/table_rows.h"
@@ -19,6 +22,7 @@
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
+#include "props/saturation_temperature.h"
 
 namespace {
 
@@ -196,5 +200,85 @@ BENCHMARK(BM_OwnExp);
 BENCHMARK(BM_LibraryExp);
 BENCHMARK(BM_OwnLog);
 BENCHMARK(BM_LibraryLog);
+
+// ---- The saturation temperature of a pressure beside saturation_pressure
+// at the temperatures it finds: the ratio of their times per call is what
+// a search costs in calls of the routine made one after another, which
+// overlap; the search's own calls each wait for the one before, so the
+// ratio lies above their count. Over 0.001 to 22 MPa by 0.001,
+// as a table by pressure asks; and at the lowest pressures, where the
+// window of the search is widest, random from 0.0006 to 0.001 MPa and from
+// the pressure at 0.01 °C to 0.000612 MPa. ----
+
+struct Pressures {
+  std::vector<double> p;
+  std::vector<float> T;  // the saturation temperature of each
+};
+
+Pressures with_their_temperatures(std::vector<double> p) {
+  Pressures pressures{std::move(p), {}};
+  for (const double x : pressures.p) pressures.T.push_back(props::saturation_temperature(x));
+  return pressures;
+}
+
+Pressures by_step(double first, double last, double step) {
+  std::vector<double> p;
+  for (int k = 0; first + k * step <= last; ++k) p.push_back(first + k * step);
+  return with_their_temperatures(std::move(p));
+}
+
+Pressures random_between(double low, double high) {
+  std::mt19937_64 random(20261222);
+  std::uniform_real_distribution<double> spread(low, high);
+  std::vector<double> p(4096);
+  for (double& x : p) x = spread(random);
+  return with_their_temperatures(std::move(p));
+}
+
+// Formed at first use, after every table of the routines is in place.
+const Pressures& table_pressures() {
+  static const Pressures pressures = by_step(0.001, 22.0, 0.001);
+  return pressures;
+}
+const Pressures& low_pressures() {
+  static const Pressures pressures = random_between(0.0006, 0.001);
+  return pressures;
+}
+const Pressures& lowest_pressures() {
+  static const Pressures pressures = random_between(static_cast<double>(props::lowest_saturation_pressure()), 0.000612);
+  return pressures;
+}
+
+void per_call(benchmark::State& state, std::size_t calls) {
+  state.counters["per_call"] = benchmark::Counter(
+      static_cast<double>(calls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SaturationTemperature(benchmark::State& state, const Pressures& (*set)()) {
+  const Pressures& pressures = set();
+  for (auto _ : state) {
+    for (const double p : pressures.p) benchmark::DoNotOptimize(props::saturation_temperature(p));
+  }
+  per_call(state, pressures.p.size());
+}
+
+void BM_SaturationPressureAtThem(benchmark::State& state, const Pressures& (*set)()) {
+  const Pressures& pressures = set();
+  for (auto _ : state) {
+    for (const float T : pressures.T) {
+      float P_bar, P_MPa, P_kgf;
+      props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
+      benchmark::DoNotOptimize(P_MPa);
+    }
+  }
+  per_call(state, pressures.T.size());
+}
+
+BENCHMARK_CAPTURE(BM_SaturationTemperature, table_0_001_to_22_MPa, table_pressures);
+BENCHMARK_CAPTURE(BM_SaturationPressureAtThem, table_0_001_to_22_MPa, table_pressures);
+BENCHMARK_CAPTURE(BM_SaturationTemperature, random_0_0006_to_0_001_MPa, low_pressures);
+BENCHMARK_CAPTURE(BM_SaturationPressureAtThem, random_0_0006_to_0_001_MPa, low_pressures);
+BENCHMARK_CAPTURE(BM_SaturationTemperature, random_to_0_000612_MPa, lowest_pressures);
+BENCHMARK_CAPTURE(BM_SaturationPressureAtThem, random_to_0_000612_MPa, lowest_pressures);
 
 }  // namespace
