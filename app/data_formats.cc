@@ -25,7 +25,7 @@ constexpr int most_decimals = [] {
 // The longest value's text: the shortest digits of a single take at most
 // 15 bytes ("-1.1754942e-38"), a value of the table's decimals its room.
 constexpr std::size_t most_value_bytes = textio::decimal_text_room(most_decimals);
-constexpr std::size_t most_pressure_bytes = 16;  // "22.120000" and far more
+constexpr std::size_t most_pressure_bytes = pressure_text_room;
 
 static_assert([] {
   for (int number = 0; number < column_number_count; ++number) {
@@ -116,11 +116,7 @@ void DataRowWriter::add_row(DataText& text, const TableRow& row, bool first_row)
     std::memcpy(out, value.before.data(), value.before.size());  // all of them: the room holds them
     out += value.before_size;
     if (value.member == nullptr) {
-      // Within a short string's own room: nothing is allocated.
-      const std::string pressure = pressure_text(row.p_set, value.decimals);
-      const std::size_t size = std::min(pressure.size(), most_pressure_bytes);
-      std::memcpy(out, pressure.data(), size);
-      out += size;
+      out = write_pressure_text(out, row.p_set, value.decimals);
     } else {
       out = add_value(out, format, row.*value.member, value.decimals, columns_.exact);
     }

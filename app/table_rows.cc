@@ -1,5 +1,7 @@
 #include "app/table_rows.h"
 
+#include <charconv>
+
 #include "props/narrowed.h"
 #include "props/saturation_energies.h"
 #include "props/saturated_vapour_volume.h"
@@ -11,14 +13,26 @@ RowSequence whole_degrees(std::int32_t T1, std::int32_t T2) {
   return {.first = T1 * units_per_degree, .last = T2 * units_per_degree};
 }
 
-std::string pressure_text(std::int64_t millionths, int decimals) {
-  std::string text = std::to_string(millionths / units_per_MPa);
+char* write_pressure_text(char* out, std::int64_t millionths, int decimals) {
+  out = std::to_chars(out, out + 20, millionths / units_per_MPa).ptr;
   if (decimals > 0) {
-    const std::string fraction = std::to_string(units_per_MPa + millionths % units_per_MPa).substr(1);
-    text += '.';
-    text += fraction.substr(0, static_cast<std::size_t>(decimals));
+    // The six decimals of the millionths, as many of them as asked for.
+    std::int64_t fraction = millionths % units_per_MPa;
+    char digits[6];
+    for (int k = 5; k >= 0; --k) {
+      digits[k] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *out++ = '.';
+    const int shown = decimals < 6 ? decimals : 6;
+    for (int k = 0; k < shown; ++k) *out++ = digits[k];
   }
-  return text;
+  return out;
+}
+
+std::string pressure_text(std::int64_t millionths, int decimals) {
+  char text[pressure_text_room];
+  return std::string(text, write_pressure_text(text, millionths, decimals));
 }
 
 TableRow TableRows::next() {

@@ -115,6 +115,15 @@ bool needs_energies(const ColumnList& columns);
 /// decimals than that.
 std::string pressure_text(std::int64_t millionths, int decimals);
 
+/// Room that write_pressure_text may use: an int64's digits, the point and
+/// six decimals.
+inline constexpr std::size_t pressure_text_room = 20 + 1 + 6;
+
+/// The text of pressure_text written at `out`, which has room for
+/// pressure_text_room bytes, for a pressure of 0 or more; returns its end.
+/// Allocates nothing.
+char* write_pressure_text(char* out, std::int64_t millionths, int decimals);
+
 /// The rows of a sequence, computed strictly in order: the liquid volume
 /// keeps a value from one row to the next, so a row depends on those before
 /// it. A failing math function ends the run inside `next`.
