@@ -27,12 +27,14 @@ constexpr int most_decimals = [] {
 constexpr std::size_t most_value_bytes = textio::decimal_text_room(most_decimals);
 constexpr std::size_t most_pressure_bytes = pressure_text_room;
 
-static_assert([] {
-  for (int number = 0; number < column_number_count; ++number) {
-    if (row_column(number).key.size() + 6 > DataRowWriter::most_before_bytes) return false;
-  }
-  return p_set_key.size() + 6 <= DataRowWriter::most_before_bytes;
-}(), "every value's key in JSON's `, \"key\": ` form fits the bytes before it");
+static_assert(
+    [] {
+      for (int number = 0; number < column_number_count; ++number) {
+        if (row_column(number).key.size() + 6 > DataRowWriter::most_before_bytes) return false;
+      }
+      return p_set_key.size() + 6 <= DataRowWriter::most_before_bytes;
+    }(),
+    "every value's key in JSON's `, \"key\": ` form fits the bytes before it");
 
 // A value's text written at `out`, which has room for most_value_bytes;
 // returns its end.
@@ -54,7 +56,8 @@ char* add_value(char* out, DataFormat format, float x, int decimals, bool exact)
 // The most bytes of one row: each value behind the bytes in front of it,
 // the JSON object's ",\n{" and "}" or the line's end.
 constexpr std::size_t most_row_bytes =
-    (column_number_count + 1) * (DataRowWriter::most_before_bytes + std::max(most_value_bytes, most_pressure_bytes)) + 4;
+    (column_number_count + 1) * (DataRowWriter::most_before_bytes + std::max(most_value_bytes, most_pressure_bytes)) +
+    4;
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "props/narrowed.h"
-#include "props/saturation_energies.h"
 #include "props/saturated_vapour_volume.h"
+#include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
 
 namespace app {

@@ -149,8 +149,8 @@ void write_table_of_columns(const RowSequence& sequence, const ColumnList& colum
   std::size_t position = 1;
   for (const int number : columns.list()) {
     const std::string_view label = column_label(number);
-    const int field_width = number == p_set_column ? static_cast<int>(set_pressure_columns - 1)
-                                                   : row_column(number).field.width;
+    const int field_width =
+        number == p_set_column ? static_cast<int>(set_pressure_columns - 1) : row_column(number).field.width;
     const int width = std::max(field_width, static_cast<int>(label.size()));
     const int gap = position == 1 ? 0 : 2;
     header.push_back(ColumnSkip{gap + width - static_cast<int>(label.size())});

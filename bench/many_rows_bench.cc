@@ -146,16 +146,16 @@ int main(int argc, char** argv) {
     return [arguments, &output] { return run_program(arguments, output).seconds; };
   };
   std::vector<Contender> contenders;
-  contenders.push_back({"loop, 1,000,001 temperatures", [&] { return seconds_of([&] { sink = routines_for(by_degree); }); }});
+  contenders.push_back(
+      {"loop, 1,000,001 temperatures", [&] { return seconds_of([&] { sink = routines_for(by_degree); }); }});
   contenders.push_back({"csv", program({"--format=csv", "--step=0.001", "0", "1000"})});
   contenders.push_back({"csv --exact", program({"--format=csv", "--exact", "--step=0.001", "0", "1000"})});
   contenders.push_back({"table", program({"--step=0.001", "0", "1000"})});
-  contenders.push_back({"loop with the energy values", [&] {
-                          return seconds_of([&] { sink = routines_with_energies_for(by_degree); });
-                        }});
+  contenders.push_back({"loop with the energy values",
+                        [&] { return seconds_of([&] { sink = routines_with_energies_for(by_degree); }); }});
   contenders.push_back({"csv --columns=all", program({"--format=csv", "--columns=all", "--step=0.001", "0", "1000"})});
-  contenders.push_back({"loop, 219,991 saturation temperatures",
-                        [&] { return seconds_of([&] { sink = routines_for(saturation); }); }});
+  contenders.push_back(
+      {"loop, 219,991 saturation temperatures", [&] { return seconds_of([&] { sink = routines_for(saturation); }); }});
   contenders.push_back({"the search alone", [&] {
                           return seconds_of([&] {
                             float sum = 0.0f;

@@ -12,8 +12,6 @@
 
 namespace props::detail {
 
-
-
 /// The fast path's table, 2^(j/128) for j = 0 ... 127: hi the nearest
 /// number of 26 significant bits, so that hi times a 26-bit number is
 /// exact, and lo the nearest double to the rest, |lo| <= 2^-26; hi + lo is
@@ -161,7 +159,6 @@ inline constexpr double ln2_128_l3 = -0x1.c4c67fc0d0951p-83;
 inline constexpr double inverse_ln2_128 = 0x1.71547652b82fep+7;
 inline constexpr double inverse_ln2 = 0x1.71547652b82fep+0;
 
-
 /// The fast path's: hi + lo within 2^-67.02 of e^x / 2^m, which lies in
 /// [0.997, 1.995], for x in [-746, 710] and |x| >= 2^-60.
 ExpApproximation exp_double_double(double x);
@@ -179,7 +176,5 @@ WideFixed exp_wide(double x, int& exponent);
 /// one rounding, correctly rounded for every finite x (subnormals, 0 and
 /// overflow to +inf included).
 double exp_accurate(double x);
-
-
 
 }  // namespace props::detail

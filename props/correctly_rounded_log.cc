@@ -62,7 +62,6 @@ void two_product(double a, double b, double& p, double& q) {
   q = (((a_hi * b_hi - p) + a_hi * b_lo) + a_lo * b_hi) + a_lo * b_lo;
 }
 
-
 // Sets `result` to ln x correctly rounded and returns true, or returns false
 // when the rounding test cannot decide.
 //
@@ -249,7 +248,6 @@ bool log_fast_path_decides(double x) {
 }
 
 }  // namespace detail
-
 
 namespace detail {
 

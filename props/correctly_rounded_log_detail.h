@@ -11,11 +11,9 @@
 
 namespace props::detail {
 
-
 /// ln x for a positive finite x by the slow path alone, to better than
 /// 2^-190 relative, rounded once to the nearest double.
 double log_accurate(double x);
-
 
 /// The fast path's ln x as hi + lo, before its rounding test, for a
 /// positive finite x; within 2^-67.3·|hi| of ln x.

@@ -43,7 +43,7 @@ struct Reduced {
   int e;
   int index;
   double m;
-  double m_hi;  // m with the last 11 of its 52 fraction bits cleared
+  double m_hi;                // m with the last 11 of its 52 fraction bits cleared
   std::uint64_t significand;  // m = significand · 2^-52, or · 2^-53 when halved
 };
 
@@ -56,8 +56,7 @@ struct Reduced {
   // 106·2^44, whose arithmetic shift by 52 is k + 1 from entry 106 on (F >=
   // 106·2^44) and k below it: the exponent e. The bits less e·2^52 are those
   // of 1.f / 2 (exponent 1022) or of 1.f (exponent 1023) accordingly.
-  constexpr std::int64_t first_halved_bits =
-      (std::int64_t{1022} << 52) + (std::int64_t{log_first_halved_index} << 44);
+  constexpr std::int64_t first_halved_bits = (std::int64_t{1022} << 52) + (std::int64_t{log_first_halved_index} << 44);
   const std::int64_t exponent = (static_cast<std::int64_t>(bits) - first_halved_bits) >> 52;
   e += static_cast<int>(exponent);
   const std::uint64_t m_bits = bits - (static_cast<std::uint64_t>(exponent) << 52);

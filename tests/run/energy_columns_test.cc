@@ -60,9 +60,8 @@ class KnownValues : public testing::TestWithParam<FormatCase> {};
 // within the rounding of the published digits to those decimals.
 TEST_P(KnownValues, AreThePublishedOnesInEveryFormat) {
   const FormatCase& c = GetParam();
-  const VaptabRun run =
-      run_with({std::string("--format=") + c.format, "--columns=t_C,h1_kJ_kg,h2_kJ_kg,s1_kJ_kgK,s2_kJ_kgK",
-                "--step=100", "100", "300"});
+  const VaptabRun run = run_with({std::string("--format=") + c.format,
+                                  "--columns=t_C,h1_kJ_kg,h2_kJ_kg,s1_kJ_kgK,s2_kJ_kgK", "--step=100", "100", "300"});
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   std::vector<std::vector<std::string>> rows;
   if (c.separator == 'j') {
