@@ -36,8 +36,8 @@ namespace {
 // The points at t_C[0] to t_C[count - 1], their energy values when
 // `energies` is not null and their bits when `missing` is not null, up to
 // the first failure.
-vaptab_status points_at(const float* t_C, size_t count, vaptab_row* rows, vaptab_energies* energies,
-                        unsigned* missing, size_t* done) noexcept {
+vaptab_status points_at(const float* t_C, size_t count, vaptab_row* rows, vaptab_energies* energies, unsigned* missing,
+                        size_t* done) noexcept {
   size_t k = 0;
   const vaptab_status status = vaptab_lib::guarded([&] {
     for (; k < count; ++k) {
@@ -71,8 +71,7 @@ vaptab_status vaptab_point_array(const float* t_C, size_t count, vaptab_row* row
   return points_at(t_C, count, rows, nullptr, missing, done);
 }
 
-vaptab_status vaptab_point_energies(float t_C, vaptab_row* row, vaptab_energies* energies,
-                                    unsigned* missing) noexcept {
+vaptab_status vaptab_point_energies(float t_C, vaptab_row* row, vaptab_energies* energies, unsigned* missing) noexcept {
   if (row == nullptr || energies == nullptr) return VAPTAB_INVALID_ARGUMENT;
   return vaptab_lib::guarded([&] {
     vaptab_lib::compute_point(t_C, *row, energies, missing);

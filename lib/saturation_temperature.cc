@@ -19,8 +19,7 @@ extern "C" {
 
 // No math function fails in the range searched, so nothing is caught.
 float vaptab_saturation_temperature(double p_MPa) noexcept {
-  return on_the_saturation_line(p_MPa) ? props::saturation_temperature(p_MPa)
-                                       : std::numeric_limits<float>::quiet_NaN();
+  return on_the_saturation_line(p_MPa) ? props::saturation_temperature(p_MPa) : std::numeric_limits<float>::quiet_NaN();
 }
 
 vaptab_status vaptab_saturation_temperature_of(double p_MPa, float* t_C) noexcept {

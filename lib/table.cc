@@ -76,7 +76,8 @@ vaptab_status vaptab_table(vaptab_state* state, const vaptab_sequence* sequence,
 }
 
 vaptab_status vaptab_table_energies(vaptab_state* state, const vaptab_sequence* sequence, vaptab_row* rows,
-                                    vaptab_energies* energies, double* p_set_MPa, size_t capacity, size_t* done) noexcept {
+                                    vaptab_energies* energies, double* p_set_MPa, size_t capacity,
+                                    size_t* done) noexcept {
   if (energies == nullptr && vaptab_table_size(sequence) > 0) {
     if (done != nullptr) *done = 0;
     return VAPTAB_INVALID_ARGUMENT;

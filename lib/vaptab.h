@@ -160,7 +160,8 @@ typedef struct vaptab_energies {
  *  *energies. They never fail: the status is the row's, and on its failure
  *  *row, *energies and *state are left as they were. VAPTAB_INVALID_ARGUMENT
  *  for a null pointer. */
-vaptab_status vaptab_saturation_energies(vaptab_state *state, float t_C, vaptab_row *row, vaptab_energies *energies) VAPTAB_NOEXCEPT;
+vaptab_status vaptab_saturation_energies(vaptab_state *state, float t_C, vaptab_row *row,
+                                         vaptab_energies *energies) VAPTAB_NOEXCEPT;
 
 /** vaptab_saturation_array, and the energy values of rows[k] into
  *  energies[k]: a math failure stops it as it stops the rows, energies[]
@@ -190,7 +191,8 @@ typedef struct vaptab_sequence {
  *  (°C) or 6 (MPa), of magnitude at most 10^12 units; step above 0. No range
  *  of the formulation is enforced. VAPTAB_INVALID_ARGUMENT otherwise, with
  *  *sequence unchanged. */
-vaptab_status vaptab_sequence_of(vaptab_basis basis, double first, double last, double step, vaptab_sequence *sequence) VAPTAB_NOEXCEPT;
+vaptab_status vaptab_sequence_of(vaptab_basis basis, double first, double last, double step,
+                                 vaptab_sequence *sequence) VAPTAB_NOEXCEPT;
 
 /** How many rows the table has: trunc((last − first) / step) + 1 in units,
  *  0 when that is 0 or less, or for an invalid sequence or NULL. */
@@ -218,7 +220,8 @@ vaptab_status vaptab_table(vaptab_state *state, const vaptab_sequence *sequence,
  *  VAPTAB_INVALID_ARGUMENT (nothing computed, *done 0) also for energies
  *  NULL in a table with rows. */
 vaptab_status vaptab_table_energies(vaptab_state *state, const vaptab_sequence *sequence, vaptab_row *rows,
-                                    vaptab_energies *energies, double *p_set_MPa, size_t capacity, size_t *done) VAPTAB_NOEXCEPT;
+                                    vaptab_energies *energies, double *p_set_MPa, size_t capacity,
+                                    size_t *done) VAPTAB_NOEXCEPT;
 
 /** The saturation temperature of p_MPa, °C: the single from 0.01 to
  *  374.15 °C whose saturation pressure, as the rows compute it, is nearest

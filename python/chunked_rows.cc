@@ -70,8 +70,9 @@ py::array computed_rows(const std::vector<Column>& columns, const std::vector<py
   return out;
 }
 
-py::array_t<float> computed_values(const std::vector<py::ssize_t>& shape, std::size_t count,
-                                   const std::function<void(std::size_t start, std::size_t count, float* out)>& compute) {
+py::array_t<float> computed_values(
+    const std::vector<py::ssize_t>& shape, std::size_t count,
+    const std::function<void(std::size_t start, std::size_t count, float* out)>& compute) {
   py::array_t<float> out(shape);
   float* data = out.mutable_data();
   for (std::size_t start = 0; start < count;) {

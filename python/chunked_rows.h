@@ -45,8 +45,9 @@ pybind11::array computed_rows(const std::vector<Column>& columns, const std::vec
 
 /// float32 values computed in chunks, as computed_rows: `compute` writes
 /// out[0, count) of a chunk starting at `start`.
-pybind11::array_t<float> computed_values(const std::vector<pybind11::ssize_t>& shape, std::size_t count,
-                                         const std::function<void(std::size_t start, std::size_t count, float* out)>& compute);
+pybind11::array_t<float> computed_values(
+    const std::vector<pybind11::ssize_t>& shape, std::size_t count,
+    const std::function<void(std::size_t start, std::size_t count, float* out)>& compute);
 
 /// A 0-d array as the numpy scalar it holds (a record of a structured
 /// array, a float32), as numpy's own functions give a scalar for a scalar;

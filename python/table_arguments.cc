@@ -11,9 +11,7 @@ namespace vaptab_python {
 
 namespace {
 
-bool is_float32(const py::handle& value) {
-  return py::isinstance(value, py::module_::import("numpy").attr("float32"));
-}
+bool is_float32(const py::handle& value) { return py::isinstance(value, py::module_::import("numpy").attr("float32")); }
 
 // The shortest decimal, without an exponent, that reads back as `single`.
 std::string shortest_decimal(float single) {

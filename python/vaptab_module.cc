@@ -63,8 +63,8 @@ py::object saturation_temperature(const Pressures& p_MPa) {
   return vaptab_python::scalar_if_0d(vaptab_python::computed_values(shape_of(p_MPa), count, compute));
 }
 
-py::array table(const py::object& first, const py::object& last, const std::optional<py::object>& step,
-                bool pressure, const std::optional<vaptab_python::ColumnsArgument>& argument) {
+py::array table(const py::object& first, const py::object& last, const std::optional<py::object>& step, bool pressure,
+                const std::optional<vaptab_python::ColumnsArgument>& argument) {
   const std::vector<Column> columns = columns_of(argument, pressure);
   const vaptab_sequence sequence =
       vaptab_python::table_sequence(pressure ? VAPTAB_BY_PRESSURE : VAPTAB_BY_TEMPERATURE, first, last, step);

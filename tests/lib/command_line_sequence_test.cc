@@ -93,8 +93,8 @@ TEST(CommandLineSequence, TakesAndRefusesWhatTheCommandLineDoesWithItsWords) {
       EXPECT_EQ(rule_of(text), rule_of(line.problem));
       const std::string kind = c.status == VAPTAB_INVALID_TEMPERATURE_STEP || c.status == VAPTAB_INVALID_PRESSURE_STEP
                                    ? "step"
-                                   : c.by_pressure ? "pressure"
-                                                   : "temperature";
+                               : c.by_pressure ? "pressure"
+                                               : "temperature";
       EXPECT_EQ(line.problem.substr(0, line.problem.find(" '")), "invalid " + kind);
       EXPECT_NE(rule_of(text), "");
     }

@@ -73,22 +73,28 @@ TEST(Version, IsTheProgramsVersionAsTextAndAsANumber) {
 }
 
 // No exception leaves the library: every function is noexcept to C++.
-static_assert(noexcept(vaptab_status_text(VAPTAB_OK)) && noexcept(vaptab_status_function(VAPTAB_OK)) &&
-              noexcept(vaptab_status_kind(VAPTAB_OK)) && noexcept(vaptab_state_init(nullptr)) &&
-              noexcept(vaptab_saturation(nullptr, 0.0f, nullptr)) &&
-              noexcept(vaptab_saturation_array(nullptr, nullptr, 0, nullptr, nullptr)) &&
-              noexcept(vaptab_saturation_energies(nullptr, 0.0f, nullptr, nullptr)) &&
-              noexcept(vaptab_saturation_energies_array(nullptr, nullptr, 0, nullptr, nullptr, nullptr)) &&
-              noexcept(vaptab_sequence_of(VAPTAB_BY_TEMPERATURE, 0, 0, 0, nullptr)) &&
-              noexcept(vaptab_table_size(nullptr)) && noexcept(vaptab_table(nullptr, nullptr, nullptr, nullptr, 0, nullptr)) &&
-              noexcept(vaptab_table_energies(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) &&
-              noexcept(vaptab_saturation_temperature(0.0)) && noexcept(vaptab_version()) &&
-              noexcept(vaptab_version_number()) && noexcept(vaptab_point(0.0f, nullptr, nullptr)) &&
-              noexcept(vaptab_point_array(nullptr, 0, nullptr, nullptr, nullptr)) &&
-              noexcept(vaptab_point_energies(0.0f, nullptr, nullptr, nullptr)) &&
-              noexcept(vaptab_point_energies_array(nullptr, 0, nullptr, nullptr, nullptr, nullptr)) &&
-              noexcept(vaptab_command_line_sequence(VAPTAB_BY_TEMPERATURE, 0, 0, 0, nullptr)) &&
-              noexcept(vaptab_saturation_temperature_of(0.0, nullptr)) &&
-              noexcept(vaptab_table_alloc(nullptr, nullptr, nullptr, nullptr, nullptr)) && noexcept(vaptab_free(nullptr)));
+static_assert(noexcept(vaptab_status_text(VAPTAB_OK)));
+static_assert(noexcept(vaptab_status_function(VAPTAB_OK)));
+static_assert(noexcept(vaptab_status_kind(VAPTAB_OK)));
+static_assert(noexcept(vaptab_state_init(nullptr)));
+static_assert(noexcept(vaptab_saturation(nullptr, 0.0f, nullptr)));
+static_assert(noexcept(vaptab_saturation_array(nullptr, nullptr, 0, nullptr, nullptr)));
+static_assert(noexcept(vaptab_saturation_energies(nullptr, 0.0f, nullptr, nullptr)));
+static_assert(noexcept(vaptab_saturation_energies_array(nullptr, nullptr, 0, nullptr, nullptr, nullptr)));
+static_assert(noexcept(vaptab_sequence_of(VAPTAB_BY_TEMPERATURE, 0, 0, 0, nullptr)));
+static_assert(noexcept(vaptab_table_size(nullptr)));
+static_assert(noexcept(vaptab_table(nullptr, nullptr, nullptr, nullptr, 0, nullptr)));
+static_assert(noexcept(vaptab_table_energies(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)));
+static_assert(noexcept(vaptab_saturation_temperature(0.0)));
+static_assert(noexcept(vaptab_version()));
+static_assert(noexcept(vaptab_version_number()));
+static_assert(noexcept(vaptab_point(0.0f, nullptr, nullptr)));
+static_assert(noexcept(vaptab_point_array(nullptr, 0, nullptr, nullptr, nullptr)));
+static_assert(noexcept(vaptab_point_energies(0.0f, nullptr, nullptr, nullptr)));
+static_assert(noexcept(vaptab_point_energies_array(nullptr, 0, nullptr, nullptr, nullptr, nullptr)));
+static_assert(noexcept(vaptab_command_line_sequence(VAPTAB_BY_TEMPERATURE, 0, 0, 0, nullptr)));
+static_assert(noexcept(vaptab_saturation_temperature_of(0.0, nullptr)));
+static_assert(noexcept(vaptab_table_alloc(nullptr, nullptr, nullptr, nullptr, nullptr)));
+static_assert(noexcept(vaptab_free(nullptr)));
 
 }  // namespace

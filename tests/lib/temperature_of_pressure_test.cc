@@ -33,8 +33,8 @@ TEST(SaturationTemperature, IsTheRoutinesOnTheLineAndNanOffIt) {
       {1.5, props::saturation_temperature(1.5)},
       {std::nextafter(lowest, 0.0), off},
       {std::nextafter(highest, inf), off},
-      {30.0, off},   // not 374.15 °C, as the first library gave it
-      {0.0, off},    // not 0.01 °C
+      {30.0, off},  // not 374.15 °C, as the first library gave it
+      {0.0, off},   // not 0.01 °C
       {-5.0, off},
       {nan, off},
       {inf, off},

@@ -45,7 +45,7 @@ TEST(LiquidVolumeRadicand, IsReachedOutsideTheBandsWhereTheRetainedZIsTaken) {
   const struct {
     float T;
     bool reached;
-  } cases[] = {{-100.0f, true}, {-90.0f, false}, {-50.0f, true}, {0.0f, true},   {100.0f, true},
+  } cases[] = {{-100.0f, true}, {-90.0f, false}, {-50.0f, true},  {0.0f, true},    {100.0f, true},
                {360.0f, true},  {366.0f, false}, {370.0f, false}, {400.0f, false}, {410.0f, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.T);
