@@ -1,11 +1,11 @@
 """vaptab.saturation over numpy.arange(0, 1000, 0.001, dtype=numpy.float32)
-beside the C array call for the same temperatures (through ctypes, one
-call), and both beside python3-iapws computing the saturation pressure and
+beside the C point array call that it makes for the same temperatures
+(through ctypes, one call), and both beside python3-iapws computing the saturation pressure and
 the two saturated volumes by IAPWS-IF97 at 10,000 of the same temperatures
 (those of IF97's saturation range), per point. In turns, in a new order
 each round; medians, ratios and cost per point are printed.
 
-    PYTHONPATH=<module dir> VAPTAB_LIBRARY=<libvaptab.so> python3 python_bench.py [rounds]
+    PYTHONPATH=<dir of the package vaptab> VAPTAB_LIBRARY=<libvaptab.so> python3 python_bench.py [rounds]
 """
 import ctypes
 import os
@@ -27,16 +27,14 @@ class CRow(ctypes.Structure):
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
     library = ctypes.CDLL(os.environ["VAPTAB_LIBRARY"])
-    library.vaptab_saturation_array.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p,
-                                                ctypes.c_void_p]
+    library.vaptab_point_array.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_void_p,
+                                           ctypes.c_void_p]
     t = np.arange(0, 1000, 0.001, dtype=np.float32)
     rows = np.empty(len(t), dtype=vaptab.saturation(0.0).dtype)
     done = ctypes.c_size_t(0)
 
     def c_array_call():
-        state = ctypes.c_float(0.0)
-        status = library.vaptab_saturation_array(ctypes.byref(state), t.ctypes.data, len(t), rows.ctypes.data,
-                                                 ctypes.byref(done))
+        status = library.vaptab_point_array(t.ctypes.data, len(t), rows.ctypes.data, None, ctypes.byref(done))
         assert status == 0, status
 
     def module_call():
@@ -51,7 +49,7 @@ def main():
             p = iapws97._PSat_T(T)
             iapws97._Region1(T, p)["v"], iapws97._Region2(T, p)["v"]
 
-    contenders = [("C array call, 1,000,000", c_array_call, len(t)),
+    contenders = [("C point array call, 1,000,000", c_array_call, len(t)),
                   ("vaptab.saturation, 1,000,000", module_call, len(t)),
                   ("iapws IF97, 10,000", iapws_points, len(sample))]
     seconds = {name: [] for name, _, _ in contenders}

@@ -79,6 +79,15 @@ std::vector<Column> chosen_columns(const ColumnsArgument& argument, bool by_pres
   return columns;
 }
 
+std::vector<Column> default_columns(bool by_pressure) {
+  std::vector<Column> columns;
+  if (by_pressure) columns.push_back(p_set_column);
+  for (const Column& column : value_columns) {
+    if (column.row_field != nullptr) columns.push_back(column);
+  }
+  return columns;
+}
+
 bool needs_energies(const std::vector<Column>& columns) {
   for (const Column& column : columns) {
     if (column.energy_field != nullptr) return true;
@@ -86,25 +95,31 @@ bool needs_energies(const std::vector<Column>& columns) {
   return false;
 }
 
-py::array column_array(const std::vector<Column>& columns, const std::vector<py::ssize_t>& shape,
-                       const vaptab_row* rows, const vaptab_energies* energies, const double* p_set_MPa) {
+py::dtype column_dtype(const std::vector<Column>& columns) {
   // The fields packed in their order, as numpy lays out a list of fields.
   py::list fields;
-  std::vector<std::size_t> offsets;
   std::size_t itemsize = 0;
   for (const Column& column : columns) {
     const bool p_set = is_p_set(column);
     fields.append(py::make_tuple(column.key, p_set ? py::dtype::of<double>() : py::dtype::of<float>()));
-    offsets.push_back(itemsize);
     itemsize += p_set ? sizeof(double) : sizeof(float);
   }
-  const py::dtype dtype = py::dtype::from_args(fields);
+  py::dtype dtype = py::dtype::from_args(fields);
   if (static_cast<std::size_t>(dtype.itemsize()) != itemsize) throw std::logic_error("the dtype is not packed");
-  py::array array(dtype, shape);
-  auto* out = static_cast<unsigned char*>(array.mutable_data());
-  const auto count = static_cast<std::size_t>(array.size());
+  return dtype;
+}
+
+void write_columns(const std::vector<Column>& columns, void* out, std::size_t count, const vaptab_row* rows,
+                   const vaptab_energies* energies, const double* p_set_MPa) {
+  std::vector<std::size_t> offsets;
+  std::size_t itemsize = 0;
+  for (const Column& column : columns) {
+    offsets.push_back(itemsize);
+    itemsize += is_p_set(column) ? sizeof(double) : sizeof(float);
+  }
+  auto* bytes = static_cast<unsigned char*>(out);
   for (std::size_t k = 0; k < count; ++k) {
-    unsigned char* element = out + k * itemsize;
+    unsigned char* element = bytes + k * itemsize;
     for (std::size_t j = 0; j < columns.size(); ++j) {
       const Column& column = columns[j];
       if (is_p_set(column)) {
@@ -115,7 +130,6 @@ py::array column_array(const std::vector<Column>& columns, const std::vector<py:
       }
     }
   }
-  return array;
 }
 
 }  // namespace vaptab_python

@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,13 +32,20 @@ using ColumnsArgument = std::variant<std::string, std::vector<std::string>>;
 /// pressure, or no key at all.
 std::vector<Column> chosen_columns(const ColumnsArgument& argument, bool by_pressure);
 
+/// The columns of a call without columns=: the row's six, and by pressure
+/// p_set_MPa first.
+std::vector<Column> default_columns(bool by_pressure);
+
 /// Whether any of `columns` is an energy value.
 bool needs_energies(const std::vector<Column>& columns);
 
-/// The structured array of `shape` whose fields are `columns` (float32,
-/// p_set_MPa float64), element k made from rows[k], energies[k] and
-/// p_set_MPa[k] (those that its columns need).
-pybind11::array column_array(const std::vector<Column>& columns, const std::vector<pybind11::ssize_t>& shape,
-                             const vaptab_row* rows, const vaptab_energies* energies, const double* p_set_MPa);
+/// The structured dtype whose fields are `columns` (float32, p_set_MPa
+/// float64), packed in their order.
+pybind11::dtype column_dtype(const std::vector<Column>& columns);
+
+/// Writes `count` elements of column_dtype(columns) at `out`, element k made
+/// from rows[k], energies[k] and p_set_MPa[k] (those that its columns need).
+void write_columns(const std::vector<Column>& columns, void* out, std::size_t count, const vaptab_row* rows,
+                   const vaptab_energies* energies, const double* p_set_MPa);
 
 }  // namespace vaptab_python

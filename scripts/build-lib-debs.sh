@@ -2,6 +2,7 @@
 # Builds the library's Debian packages from the Release build in BUILD_DIR
 # (the deb preset): libvaptab1 (the shared library), libvaptab-dev (header,
 # link, archive, pkg-config and CMake files) and python3-vaptab (the
+# package vaptab: its __init__.py, stub and py.typed over the compiled
 # module). Each is installed by its CMake component into a tree of its own
 # and packed by dpkg-deb in Debian policy's form: ldconfig by trigger, no
 # maintainer script; a symbols and a shlibs file; md5sums; Depends from
@@ -81,7 +82,7 @@ python_root=$work/debian/python3-vaptab
 
 # Without the sections that dh_strip takes out: the compiler's comment and
 # notes, and from the archive its debugging sections.
-module=$(find "$python_root/usr/lib/python3/dist-packages" -name 'vaptab.*.so')
+module=$(find "$python_root/usr/lib/python3/dist-packages/vaptab" -name '_vaptab.*.so')
 strip --remove-section=.comment --remove-section=.note --strip-unneeded \
   "$lib_root/usr/lib/$multiarch/libvaptab.so.1.0.0" "$module"
 strip --strip-debug --remove-section=.comment --remove-section=.note --enable-deterministic-archives \

@@ -65,8 +65,8 @@ doc_files() { printf 'usr/share/doc/%s/changelog.Debian.gz\nusr/share/doc/%s/cop
   doc_files libvaptab-dev
 } | expect_files libvaptab-dev
 {
-  printf 'usr/lib/python3/dist-packages/vaptab.%s\n' \
-    "$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX")[1:])')"
+  printf 'usr/lib/python3/dist-packages/vaptab/%s\n' __init__.py __init__.pyi py.typed \
+    "_vaptab.$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX")[1:])')"
   doc_files python3-vaptab
 } | expect_files python3-vaptab
 # ldconfig by trigger, with no maintainer script; a symbols and a shlibs file.
@@ -82,6 +82,13 @@ cc -std=c99 -Wall -Wextra -Werror -I"$scratch/root/usr/include" "$examples/hello
   -lvaptab -o "$scratch/hello-unpacked" || fail "hello.c does not build against the unpacked packages"
 LD_LIBRARY_PATH=$scratch/root/$lib_dir "$scratch/hello-unpacked" | diff - "$examples/hello.out" ||
   fail "hello.c does not print the 100 °C row"
+
+say "the C example against the unpacked archive, with the libraries of vaptab.pc's Libs.private"
+private=$(sed -n 's/^Libs\.private: //p' "$scratch/root/$lib_dir/pkgconfig/vaptab.pc")
+# shellcheck disable=SC2086 # the libraries' words
+cc -std=c99 -Wall -Wextra -Werror -I"$scratch/root/usr/include" "$examples/hello.c" "$scratch/root/$lib_dir/libvaptab.a" \
+  $private -o "$scratch/hello-static" || fail "hello.c does not link with libvaptab.a and $private"
+"$scratch/hello-static" | diff - "$examples/hello.out" || fail "hello.c linked with the archive does not print the 100 °C row"
 
 if [ "$(id -u)" -ne 0 ] || [ "${CI:-}" != true ]; then
   say "install and removal skipped: they run as root on a throwaway machine (CI=true) only"
@@ -108,8 +115,9 @@ diff "$scratch/c.out" "$examples/hello.out" || fail "the installed C program's r
 cmake -S "$examples/cmake" -B "$scratch/cmake" >/dev/null || fail "cmake of the find_package(vaptab) project"
 cmake --build "$scratch/cmake" >/dev/null || fail "the build of the find_package(vaptab) project"
 "$scratch/cmake/hello" | diff - "$examples/hello.out" || fail "the CMake project's program's row"
-(cd "$scratch" && env -u PYTHONPATH /usr/bin/python3 -c 'import vaptab
-assert vaptab.__file__.startswith("/usr/lib/python3/dist-packages/"), vaptab.__file__
+(cd "$scratch" && env -u PYTHONPATH /usr/bin/python3 -c 'import pickle, vaptab
+assert vaptab.__file__ == "/usr/lib/python3/dist-packages/vaptab/__init__.py", vaptab.__file__
+assert pickle.loads(pickle.dumps(vaptab.table)) is vaptab.table
 assert len(vaptab.table(0, 370)) == 38') || fail "Debian's python3: import vaptab; vaptab.table(0, 370)"
 env -u PYTHONPATH /usr/bin/python3 "$examples/hello.py" | diff - "$examples/hello.out" || fail "hello.py's row"
 
@@ -117,7 +125,7 @@ say "apt-get remove"
 apt-get remove -y -qq $packages >/dev/null 2>&1 || fail "apt-get remove $packages"
 installed=no
 for path in /usr/include/vaptab.h "/$lib_dir/libvaptab.so.1" "/$lib_dir/libvaptab.so" /usr/share/doc/libvaptab1 \
-  /usr/lib/python3/dist-packages/vaptab.*.so; do
+  /usr/lib/python3/dist-packages/vaptab; do
   [ ! -e "$path" ] || fail "$path is still there after apt-get remove"
 done
 say "installed and removed"

@@ -1,16 +1,16 @@
 #!/bin/sh
 # The shared library's binary interface: the soname libvaptab.so.1, every
-# defined dynamic symbol a vaptab_ name at a version node; at VAPTAB_1
-# exactly the functions that the first version's header declares, at
-# VAPTAB_1.1 exactly those that the header adds to them; and the packages'
-# symbols file listing each name at its node, with the version of that
-# node's own line.
-# Usage: exported_symbols.sh LIBRARY HEADER FIRST_VERSION_HEADER SYMBOLS_FILE
+# defined dynamic symbol a vaptab_ name at a version node; one node for
+# each release's header, VAPTAB_1 for the first and VAPTAB_1.1, VAPTAB_1.2,
+# ... for those after it, each exactly the functions that its header adds
+# to the one before; no function of an earlier header dropped; and the
+# packages' symbols file listing each name at its node, with the version
+# of that node's own line.
+# Usage: exported_symbols.sh LIBRARY SYMBOLS_FILE HEADER_OF_VAPTAB_1 [HEADER_OF_VAPTAB_1.1 ...] HEADER
 set -eu
 library=$1
-header=$2
-first_header=$3
-symbols_file=$4
+symbols_file=$2
+shift 2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() {
@@ -21,33 +21,44 @@ fail() {
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libvaptab.so.1 ] || fail "soname '$soname', not libvaptab.so.1"
 
+# The node of each header, oldest first.
+node_of() { if [ "$1" -eq 0 ]; then echo VAPTAB_1; else echo "VAPTAB_1.$1"; fi; }
+k=0
+for header in "$@"; do
+  node_of $k
+  k=$((k + 1))
+done >"$scratch/expected_nodes"
+
 # Defined symbols with their versions; each version node is an absolute
 # symbol of its own name.
 nm -D --defined-only --with-symbol-versions "$library" >"$scratch/nm"
 awk '$2 == "A" { print $3 }' "$scratch/nm" | sort >"$scratch/nodes"
-printf 'VAPTAB_1\nVAPTAB_1.1\n' | diff -u - "$scratch/nodes" ||
-  fail "the version nodes are not VAPTAB_1 and VAPTAB_1.1"
+sort "$scratch/expected_nodes" | diff -u - "$scratch/nodes" ||
+  fail "the version nodes are not $(tr '\n' ' ' <"$scratch/expected_nodes")"
 awk '$2 != "A" { print $3 }' "$scratch/nm" | sort >"$scratch/exported"
-grep -v '^vaptab_[a-z_]*@@VAPTAB_1\(\.1\)\{0,1\}$' "$scratch/exported" >"$scratch/other" || true
+grep -v '^vaptab_[a-z_]*@@VAPTAB_1\(\.[0-9]*\)\{0,1\}$' "$scratch/exported" >"$scratch/other" || true
 if [ -s "$scratch/other" ]; then
   cat "$scratch/other" >&2
-  fail "exported names other than vaptab_ ones at VAPTAB_1 or VAPTAB_1.1"
+  fail "exported names other than vaptab_ ones at a VAPTAB_1 node"
 fi
-sed -n 's/@@VAPTAB_1$//p' "$scratch/exported" >"$scratch/names_1"
-sed -n 's/@@VAPTAB_1\.1$//p' "$scratch/exported" >"$scratch/names_1.1"
 
 # A declaration's name is the word before its opening parenthesis.
 declared() { sed -n 's/^[a-z].*[ *]\(vaptab_[a-z_]*\)(.*/\1/p' "$1" | sort; }
-declared "$header" >"$scratch/declared"
-declared "$first_header" >"$scratch/declared_first"
-[ -s "$scratch/declared" ] || fail "no declaration found in $header"
-[ -s "$scratch/declared_first" ] || fail "no declaration found in $first_header"
-diff -u "$scratch/declared_first" "$scratch/names_1" ||
-  fail "the names at VAPTAB_1 are not the functions of the first version's header"
-comm -13 "$scratch/declared_first" "$scratch/declared" >"$scratch/added"
-diff -u "$scratch/added" "$scratch/names_1.1" || fail "the names at VAPTAB_1.1 are not the functions the header adds"
-comm -23 "$scratch/declared_first" "$scratch/declared" >"$scratch/dropped"
-[ ! -s "$scratch/dropped" ] || fail "the header no longer declares $(tr '\n' ' ' <"$scratch/dropped")"
+: >"$scratch/declared_before"
+k=0
+for header in "$@"; do
+  node=$(node_of $k)
+  declared "$header" >"$scratch/declared"
+  [ -s "$scratch/declared" ] || fail "no declaration found in $header"
+  comm -23 "$scratch/declared_before" "$scratch/declared" >"$scratch/dropped"
+  [ ! -s "$scratch/dropped" ] || fail "$header no longer declares $(tr '\n' ' ' <"$scratch/dropped")"
+  comm -13 "$scratch/declared_before" "$scratch/declared" >"$scratch/added"
+  sed -n "s/@@$(echo "$node" | sed 's/\./\\./g')\$//p" "$scratch/exported" >"$scratch/at_node"
+  diff -u "$scratch/added" "$scratch/at_node" || fail "the names at $node are not the functions that $header adds"
+  printf '%s at %s, ' "$(wc -l <"$scratch/at_node")" "$node" >>"$scratch/counts"
+  cp "$scratch/declared" "$scratch/declared_before"
+  k=$((k + 1))
+done
 
 # " name@NODE VERSION" lines; the node's own line gives the version of all
 # of its names.
@@ -63,5 +74,4 @@ if [ -s "$scratch/misdated" ]; then
   cat "$scratch/misdated" >&2
   fail "names of the symbols file with a version other than their node's"
 fi
-echo "exported symbols: $(wc -l <"$scratch/names_1") vaptab_ names at VAPTAB_1," \
-  "$(wc -l <"$scratch/names_1.1") at VAPTAB_1.1, soname $soname"
+echo "exported symbols: vaptab_ names $(cat "$scratch/counts")soname $soname"

@@ -175,11 +175,13 @@ TEST_P(SaturationArrayFailure, StopsAtTheFirstFailure) {
             c.status);
   ASSERT_EQ(done, c.done);
   props::LiquidVolumeState direct;
+  float kept_z = 0.0f;  // the state keeps the last finite Z (7653 °C's is infinite)
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(same_row(rows[k], k < c.done ? direct_row(direct, c.temperatures[k]) : filled_row(-7.0f)));
+    if (k < c.done && std::isfinite(direct.retained_z)) kept_z = direct.retained_z;
   }
-  EXPECT_TRUE(same_single(state.retained_z, direct.retained_z));
+  EXPECT_TRUE(same_single(state.retained_z, kept_z));
 }
 
 // clang-format off
@@ -221,6 +223,44 @@ TEST(States, TwoStatesInTurnsNeverTouch) {
   ASSERT_EQ(vaptab_saturation(&b_at_0, 370.0f, &from_b), VAPTAB_OK);
   EXPECT_TRUE(same_single(from_a.v1_m3_kg, 0.0019121957f));
   EXPECT_FALSE(same_single(from_b.v1_m3_kg, 0.0019121957f));
+}
+
+// A row whose Z is not a finite number leaves the state as it was: the rows
+// after a NaN temperature are those the state would have given without it,
+// the row of 370 °C a log singularity through a fresh state and 360 °C's Z
+// after it. The NaN row itself is a row of NaN, and no failure.
+TEST(States, ARowWithoutAFiniteZLeavesTheStateAsItWas) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::vector<float> before;
+    vaptab_status at_370;
+  };
+  const Case cases[] = {{{}, VAPTAB_LOG_SINGULARITY}, {{360.0f}, VAPTAB_OK}, {{0.0f, 360.0f}, VAPTAB_OK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.size());
+    vaptab_state with_nan = VAPTAB_STATE_INIT, without = VAPTAB_STATE_INIT;
+    vaptab_row row, expected;
+    for (const float T : c.before) {
+      ASSERT_EQ(vaptab_saturation(&with_nan, T, &row), VAPTAB_OK);
+      ASSERT_EQ(vaptab_saturation(&without, T, &row), VAPTAB_OK);
+    }
+    ASSERT_EQ(vaptab_saturation(&with_nan, nan, &row), VAPTAB_OK);
+    EXPECT_TRUE(std::isnan(row.v1_m3_kg) && std::isnan(row.p_MPa));
+    EXPECT_TRUE(same_single(with_nan.retained_z, without.retained_z));
+    row = filled_row(-7.0f);
+    expected = filled_row(-7.0f);
+    EXPECT_EQ(vaptab_saturation(&with_nan, 370.0f, &row), c.at_370);
+    EXPECT_EQ(vaptab_saturation(&without, 370.0f, &expected), c.at_370);
+    EXPECT_TRUE(same_row(row, expected));
+  }
+  // An array through a NaN: [360, NaN, 370] gives 370 °C the Z of 360 °C.
+  const float temperatures[] = {360.0f, nan, 370.0f};
+  vaptab_row rows[3];
+  vaptab_state state = VAPTAB_STATE_INIT;
+  size_t done = 0;
+  ASSERT_EQ(vaptab_saturation_array(&state, temperatures, 3, rows, &done), VAPTAB_OK);
+  EXPECT_TRUE(same_single(rows[2].v1_m3_kg, 0.0019121957f));
+  EXPECT_TRUE(same_single(state.retained_z, 0.25380707f));
 }
 
 TEST(Arguments, NullPointersAreInvalidArgumentsAndNothingIsDone) {

@@ -4,8 +4,15 @@ Expected values come from the tables of the routines' edge values and the
 worked 100 degree row, and from the library's C interface called through
 ctypes (VAPTAB_LIBRARY names the shared library), compared by their bits.
 """
+import ast
 import ctypes
+import inspect
+import multiprocessing
 import os
+import pickle
+import signal
+import subprocess
+import sys
 import threading
 import time
 import unittest
@@ -50,6 +57,11 @@ def c_library():
     library.vaptab_table_size.restype = ctypes.c_size_t
     library.vaptab_saturation_temperature.argtypes = [ctypes.c_double]
     library.vaptab_saturation_temperature.restype = ctypes.c_float
+    library.vaptab_point_array.argtypes = [ctypes.POINTER(ctypes.c_float), ctypes.c_size_t, ctypes.POINTER(CRow),
+                                           ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_size_t)]
+    library.vaptab_point_energies_array.argtypes = [
+        ctypes.POINTER(ctypes.c_float), ctypes.c_size_t, ctypes.POINTER(CRow), ctypes.POINTER(CEnergies),
+        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_size_t)]
     return library
 
 
@@ -65,6 +77,24 @@ def c_saturation(temperatures):
     status = C.vaptab_saturation_array(ctypes.byref(state), t.ctypes.data_as(ctypes.POINTER(ctypes.c_float)),
                                        len(t), rows, ctypes.byref(done))
     return status, done.value, np.frombuffer(rows, dtype=np.uint32).reshape(len(t), 6)
+
+
+def c_points(temperatures, energies=False):
+    """(rows, energies or None, missing) of the C point array call, rows and energies as bits."""
+    t = np.ascontiguousarray(temperatures, dtype=np.float32).ravel()
+    rows = (CRow * len(t))()
+    values = (CEnergies * len(t))()
+    missing = (ctypes.c_uint * len(t))()
+    done = ctypes.c_size_t(0)
+    pointer = t.ctypes.data_as(ctypes.POINTER(ctypes.c_float))
+    if energies:
+        status = C.vaptab_point_energies_array(pointer, len(t), rows, values, missing, ctypes.byref(done))
+    else:
+        status = C.vaptab_point_array(pointer, len(t), rows, missing, ctypes.byref(done))
+    assert status == 0 and done.value == len(t), (status, done.value)
+    return (np.frombuffer(rows, dtype=np.uint32).reshape(len(t), 6),
+            np.frombuffer(values, dtype=np.uint32).reshape(len(t), 7) if energies else None,
+            np.frombuffer(missing, dtype=np.uint32))
 
 
 def c_table(basis, first, last, step):
@@ -147,18 +177,26 @@ class EdgeValues(unittest.TestCase):
         expected = (100.0, 0.101325266, 10332.3017578125, 0.00104370806, 1.67299687862, 0.59772974252)
         self.assertEqual([f32_bits(row[name]) for name in FIELDS], [f32_bits(x) for x in expected])
 
-    def test_rows_in_one_call_keep_the_z_of_the_row_before(self):
-        rows = vaptab.saturation(np.array([360, 370, 380, 390, 400], dtype=np.float32))
+    def test_rows_carried_in_one_call_keep_the_z_of_the_row_before(self):
+        rows = vaptab.saturation(np.array([360, 370, 380, 390, 400], dtype=np.float32), carry=True)
         expected = [0.0019003957, 0.0019121957, 0.0019274926, 0.0019474139, 0.001973389]
         self.assertEqual([f32_bits(v) for v in rows["v1_m3_kg"]], [f32_bits(v) for v in expected])
 
 
 class SameAsTheCInterface(unittest.TestCase):
-    def test_saturation_of_an_array_is_the_c_array_call(self):
+    def test_saturation_of_an_array_is_the_c_point_array_call_and_carried_the_c_array_call(self):
         t = np.arange(-80, 2700, 0.37, dtype=np.float32)
         status, done, expected = c_saturation(t)
         self.assertEqual((status, done), (0, len(t)))
-        np.testing.assert_array_equal(bits(vaptab.saturation(t)), expected)
+        np.testing.assert_array_equal(bits(vaptab.saturation(t, carry=True)), expected)
+        points, _, missing = c_points(t)
+        np.testing.assert_array_equal(bits(vaptab.saturation(t)), points)
+        # The two differ only where the point has no v1, NaN where a table takes a kept Z.
+        differ = (bits(vaptab.saturation(t)) != expected).any(axis=1)
+        without_v1 = (missing & 0x8) != 0
+        self.assertFalse((differ & ~without_v1).any())
+        self.assertTrue(np.isnan(vaptab.saturation(t)["v1_m3_kg"][without_v1]).all())
+        self.assertTrue(differ[(t >= 365) & (t <= 406)].all())
 
     def test_tables_are_the_c_tables(self):
         # first, last, step in °C or MPa, and the same in units.
@@ -196,8 +234,8 @@ class ShapesAndDtypes(unittest.TestCase):
         self.assertEqual(vaptab.table(100, 90).shape, (0,))
 
     def test_a_count_of_zero_or_below_is_an_empty_table(self):
-        # (last - first) / step + 1, truncated: 0, -1, -9, and by pressure -7.
-        cases = [dict(first=100, last=90), dict(first=100, last=80), dict(first=100, last=0),
+        # (last - first) / step + 1, truncated: 0, -1, -8, and by pressure -7.
+        cases = [dict(first=100, last=90), dict(first=100, last=80), dict(first=100, last=10),
                  dict(first=5, last=1, step=0.5, pressure=True)]
         for arguments in cases:
             with self.subTest(**arguments):
@@ -228,12 +266,76 @@ class ShapesAndDtypes(unittest.TestCase):
         self.assertEqual(len(vaptab.table(0, 100)), 11)
         self.assertEqual(len(vaptab.table(1, 5, pressure=True)), 5)
 
-    def test_values_the_command_line_refuses_raise_value_error(self):
-        for arguments in (dict(first=0, last=100, step=0), dict(first=0, last=100, step=-1),
-                          dict(first=0.0001, last=1), dict(first=1, last=2, step=1e-7, pressure=True),
-                          dict(first=float("nan"), last=1)):
-            with self.subTest(**arguments), self.assertRaises(ValueError):
-                vaptab.table(**arguments)
+
+class CommandLineRules(unittest.TestCase):
+    TEMPERATURE = "(a number from -999 to 9999 with at most 3 decimals)"
+    PRESSURE = ("(a number from 0.000612 to 22.12 MPa, the saturation line from 0.01 to 374.15 deg C, "
+                "with at most 6 decimals)")
+    TEMPERATURE_STEP = "(a number from 0.001 to 10999 with at most 3 decimals)"
+    PRESSURE_STEP = "(a number from 0.000001 to 22.12 MPa with at most 6 decimals)"
+
+    def test_what_the_command_line_refuses_raises_value_error_naming_the_value_and_its_rule(self):
+        # The command line's words (app/command_line.cc) with the value as it was given.
+        cases = [
+            (dict(first=19, last=30, step=1, pressure=True), f"invalid LAST pressure '30' {self.PRESSURE}"),
+            (dict(first=-5, last=1, step=1, pressure=True), f"invalid FIRST pressure '-5' {self.PRESSURE}"),
+            (dict(first=0.000611, last=1, pressure=True), f"invalid FIRST pressure '0.000611' {self.PRESSURE}"),
+            (dict(first=1, last=22.120001, pressure=True), f"invalid LAST pressure '22.120001' {self.PRESSURE}"),
+            (dict(first=-10, last=-5), "the LAST temperature must be above 0, not '-5'"),
+            (dict(first=-10, last=0), "the LAST temperature must be above 0, not '0'"),
+            (dict(first=-1000, last=5), f"invalid FIRST temperature '-1000' {self.TEMPERATURE}"),
+            (dict(first=0, last=9999.001), f"invalid LAST temperature '9999.001' {self.TEMPERATURE}"),
+            (dict(first=0.0001, last=1), f"invalid FIRST temperature '0.0001' {self.TEMPERATURE}"),
+            (dict(first=float("nan"), last=1), f"invalid FIRST temperature 'nan' {self.TEMPERATURE}"),
+            (dict(first=0, last=float("inf")), f"invalid LAST temperature 'inf' {self.TEMPERATURE}"),
+            (dict(first=0, last=100, step=0), f"invalid step '0' {self.TEMPERATURE_STEP}"),
+            (dict(first=0, last=100, step=0.0), f"invalid step '0.0' {self.TEMPERATURE_STEP}"),
+            (dict(first=0, last=100, step=-1), f"invalid step '-1' {self.TEMPERATURE_STEP}"),
+            (dict(first=0, last=1, step=0.0001), f"invalid step '0.0001' {self.TEMPERATURE_STEP}"),
+            (dict(first=0, last=100, step=11000), f"invalid step '11000' {self.TEMPERATURE_STEP}"),
+            (dict(first=1, last=2, step=1e-7, pressure=True), f"invalid step '1e-07' {self.PRESSURE_STEP}"),
+            (dict(first=1, last=2, step=23, pressure=True), f"invalid step '23' {self.PRESSURE_STEP}"),
+            (dict(first=0, last=1, step=np.float32(0.0001)), f"invalid step '0.0001' {self.TEMPERATURE_STEP}"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(**arguments):
+                with self.assertRaises(ValueError) as raised:
+                    vaptab.table(**arguments)
+                self.assertEqual(str(raised.exception), message)
+
+    def test_the_ends_of_each_range_are_taken(self):
+        cases = [(dict(first=-10, last=0.001, step=0.001), 10002), (dict(first=0.001, last=3, step=10999), 1),
+                 (dict(first=0.000612, last=22.12, step=22.12, pressure=True), 1),
+                 (dict(first=0.000612, last=0.000622, step=0.000001, pressure=True), 11)]
+        for arguments, count in cases:
+            with self.subTest(**arguments):
+                rows = vaptab.table(**{**arguments, "columns": "t_C"})
+                self.assertEqual(len(rows), count)
+
+    def test_a_float32_counts_as_its_shortest_decimal(self):
+        # float32(0.1) is 0.10000000149011612 as a double, with too many
+        # decimals; as the float32 it is, 0.1.
+        for first, last, step, pressure in ((0, 1, np.float32(0.1), False), (np.float32(0.1), np.float32(2.3), 1, False),
+                                            (np.float32(0.7), 5, np.float32(0.3), True)):
+            with self.subTest(first=first, last=last, step=step):
+                np.testing.assert_array_equal(
+                    bits(vaptab.table(first, last, step, pressure)),
+                    bits(vaptab.table(float(str(first)), float(str(last)), float(str(step)), pressure)))
+
+    def test_a_value_that_is_no_number_raises_type_error(self):
+        with self.assertRaises(TypeError):
+            vaptab.table("0", 100)
+
+    def test_off_the_saturation_line_a_saturation_temperature_is_nan(self):
+        # Neither 374.15 for 30 MPa nor 0.01 for 0: the line's pressures run
+        # from that of 0.01 degrees C to that of 374.15.
+        lowest, highest = (vaptab.saturation(np.float32(t))["p_MPa"] for t in (0.01, 374.15))
+        p = np.array([30.0, 0.0, -1.0, np.nan, np.inf, np.nextafter(float(lowest), 0), float(lowest),
+                      float(highest), np.nextafter(float(highest), 30), 0.1])
+        t = vaptab.saturation_temperature(p)
+        self.assertTrue(np.isnan(t[[0, 1, 2, 3, 4, 5, 8]]).all())
+        self.assertEqual([f32_bits(x) for x in t[[6, 7]]], [f32_bits(0.01), f32_bits(374.15)])
+        self.assertEqual(f32_bits(t[9]), f32_bits(vaptab.table(0.1, 0.1, pressure=True)["t_C"][0]))
 
 
 class Columns(unittest.TestCase):
@@ -301,7 +403,7 @@ class Columns(unittest.TestCase):
 
     def test_the_liquid_without_a_value_is_nan_and_the_steam_is_a_number(self):
         # 366 degrees C after 360, whose Z the liquid volume keeps.
-        rows = vaptab.saturation([360, 366], columns="all")
+        rows = vaptab.saturation([360, 366], columns="all", carry=True)
         for name in ("h1_kJ_kg", "s1_kJ_kgK", "u1_kJ_kg", "hfg_kJ_kg"):
             with self.subTest(name=name):
                 self.assertTrue(np.isfinite(rows[name][0]))
@@ -324,11 +426,15 @@ class Columns(unittest.TestCase):
 
     def test_the_energy_values_are_the_c_interfaces(self):
         t = np.arange(-80, 2700, 0.37, dtype=np.float32)
-        rows = vaptab.saturation(t, columns="all")
+        rows = vaptab.saturation(t, columns="all", carry=True)
         expected_rows, expected_energies = c_saturation_energies(t)
         np.testing.assert_array_equal(bits(rows), expected_rows)
         np.testing.assert_array_equal(bits(rows, ENERGY_FIELDS), expected_energies)
         self.assertTrue(np.isnan(rows["h1_kJ_kg"]).any())
+        points = vaptab.saturation(t, columns="all")
+        expected_rows, expected_energies, _ = c_points(t, energies=True)
+        np.testing.assert_array_equal(bits(points), expected_rows)
+        np.testing.assert_array_equal(bits(points, ENERGY_FIELDS), expected_energies)
         for arguments, units in ((dict(first=0, last=400, step=0.5), (0, 0, 400000, 500)),
                                  (dict(first=0.000612, last=22.12, step=0.01, pressure=True),
                                   (1, 612, 22120000, 10000))):
@@ -341,11 +447,13 @@ class Columns(unittest.TestCase):
                     np.testing.assert_array_equal(table["p_set_MPa"], p_set)
 
     def test_a_failing_row_still_raises_math_error(self):
-        for call in (lambda: vaptab.saturation([0, 100, -93, 50], columns="h1_kJ_kg"),
-                     lambda: vaptab.table(-95, -90, 1, columns=["t_C"])):
-            with self.subTest(), self.assertRaises(vaptab.MathError) as raised:
+        for call, function in ((lambda: vaptab.saturation([0, 100, -93, 50], columns="h1_kJ_kg"), "log"),
+                               (lambda: vaptab.table(2700, 2800, columns=["t_C"]), "exp")):
+            with self.subTest(function=function), self.assertRaises(vaptab.MathError) as raised:
                 call()
-            self.assertEqual((raised.exception.function, raised.exception.index), ("log", 2))
+            self.assertEqual((raised.exception.function, raised.exception.index), (function, 2))
+            self.assertEqual(raised.exception.rows.dtype.names, raised.exception.rows.dtype.names[:1])
+            self.assertEqual(len(raised.exception.rows), 2)
 
 
 class MathErrors(unittest.TestCase):
@@ -373,6 +481,149 @@ class MathErrors(unittest.TestCase):
     def test_math_error_is_the_modules_own_arithmetic_error(self):
         self.assertTrue(issubclass(vaptab.MathError, ArithmeticError))
         self.assertEqual(vaptab.MathError.__module__, "vaptab")
+
+
+class PointsOnTheirOwn(unittest.TestCase):
+    def test_a_point_is_the_same_whatever_else_is_asked_and_in_any_order(self):
+        # 370 degrees C beside 100 has no v1, as alone: a table would take
+        # the Z of 100 degrees, 0.001128, which is no value of 370's.
+        t = np.array([100, 370, 360, 380, -90, 410, 0], dtype=np.float32)
+        alone = np.stack([bits(np.atleast_1d(vaptab.saturation(x)))[0] for x in t])
+        for order in (np.arange(len(t)), np.arange(len(t))[::-1], np.array([3, 0, 6, 1, 5, 2, 4])):
+            with self.subTest(order=list(order)):
+                np.testing.assert_array_equal(bits(vaptab.saturation(t[order])), alone[order])
+        v1 = vaptab.saturation(t)["v1_m3_kg"]
+        np.testing.assert_array_equal(np.isnan(v1), np.isin(t, [370, 380, -90]))
+        # Where the point has a v1, it is the table's, bit for bit.
+        table = vaptab.saturation(t[[0, 2, 5, 6]], carry=True)
+        np.testing.assert_array_equal(bits(vaptab.saturation(t[[0, 2, 5, 6]])), bits(table))
+
+    def test_370_degrees_alone_has_no_v1_where_a_first_table_row_fails(self):
+        row = vaptab.saturation(370.0)
+        self.assertTrue(np.isnan(row["v1_m3_kg"]))
+        self.assertEqual(f32_bits(row["p_MPa"]), f32_bits(vaptab.saturation([360, 370], carry=True)["p_MPa"][1]))
+        with self.assertRaises(vaptab.MathError):
+            vaptab.saturation(370.0, carry=True)
+
+    def test_a_nan_in_carried_rows_leaves_the_kept_z_alone(self):
+        carried = vaptab.saturation([360, np.nan, 370], carry=True)
+        self.assertTrue(np.isnan(carried["v1_m3_kg"][1]))
+        self.assertEqual(f32_bits(carried["v1_m3_kg"][2]), f32_bits(0.0019121957))
+        # Alone, NaN is every value of its own point and of no other.
+        points = vaptab.saturation([360, np.nan, 100])
+        self.assertTrue(all(np.isnan(points[name][1]) for name in FIELDS))
+        np.testing.assert_array_equal(bits(points[[0, 2]]), bits(vaptab.saturation([360, 100])))
+
+
+class MathErrorRows(unittest.TestCase):
+    def test_the_error_carries_the_rows_before_the_failing_one(self):
+        cases = [
+            (lambda: vaptab.table(2700, 2800), vaptab.table(2700, 2710), 2),
+            (lambda: vaptab.table(7650, 7660, 1, columns="t_C,h2_kJ_kg"),
+             vaptab.table(7650, 7653, 1, columns="t_C,h2_kJ_kg"), 4),
+            (lambda: vaptab.saturation(np.array([[0, 10, 20], [2720, 30, 40]])), vaptab.saturation([0, 10, 20]), 3),
+            (lambda: vaptab.saturation(-250), vaptab.saturation(np.zeros(0)), 0),
+            (lambda: vaptab.saturation([360, 370, 380, -93], carry=True),
+             vaptab.saturation([360, 370, 380], carry=True), 3),
+        ]
+        for call, before, index in cases:
+            with self.subTest(index=index), self.assertRaises(vaptab.MathError) as raised:
+                call()
+            error = raised.exception
+            self.assertEqual(error.index, index)
+            self.assertEqual(error.rows.dtype, before.dtype)
+            self.assertEqual(error.rows.shape, (index,))
+            np.testing.assert_array_equal(bits(error.rows, [n for n in before.dtype.names if n != "p_set_MPa"]),
+                                          bits(before, [n for n in before.dtype.names if n != "p_set_MPa"]))
+
+    def test_a_table_by_pressure_that_fails_keeps_its_pressures(self):
+        # 22.12 MPa takes 374.15 degrees C, whose Z is not computed: a first row there fails.
+        with self.assertRaises(vaptab.MathError) as raised:
+            vaptab.table(22.12, 22.12, pressure=True)
+        self.assertEqual((raised.exception.index, len(raised.exception.rows)), (0, 0))
+        self.assertEqual(raised.exception.rows.dtype.names[0], "p_set_MPa")
+
+
+class Interrupts(unittest.TestCase):
+    def test_ctrl_c_ends_the_longest_table_at_once(self):
+        # 22 million rows by pressure, some 15 s of computing: SIGINT half a
+        # second in raises KeyboardInterrupt well within a second.
+        child = subprocess.Popen(
+            [sys.executable, "-c", "import time, vaptab\n"
+             "print('computing', flush=True)\n"
+             "try:\n"
+             "    vaptab.table(0.000612, 22.12, 0.000001, pressure=True)\n"
+             "    print('finished', flush=True)\n"
+             "except KeyboardInterrupt:\n"
+             "    print('interrupted', flush=True)\n"],
+            stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(child.stdout.readline(), "computing\n")
+            time.sleep(0.5)
+            child.send_signal(signal.SIGINT)
+            sent = time.monotonic()
+            self.assertEqual(child.stdout.readline(), "interrupted\n")
+            self.assertLess(time.monotonic() - sent, 1.0)
+            self.assertEqual(child.wait(timeout=10), 0)
+        finally:
+            child.kill()
+            child.wait()
+            child.stdout.close()
+
+
+class Package(unittest.TestCase):
+    def test_the_functions_pickle_by_name_and_run_in_a_pool(self):
+        for function in (vaptab.saturation, vaptab.table, vaptab.saturation_temperature):
+            with self.subTest(function=function.__name__):
+                self.assertIs(pickle.loads(pickle.dumps(function)), function)
+        with multiprocessing.get_context("spawn").Pool(2) as pool:
+            rows = pool.map(vaptab.saturation, [100.0, 370.0, [0.0, 50.0]])
+            tables = pool.starmap(vaptab.table, [(0, 100), (1, 5, 1, True)])
+            with self.assertRaises(vaptab.MathError) as raised:
+                pool.map(vaptab.saturation, [[0, 100, -93]])
+        np.testing.assert_array_equal(bits(rows[0]), bits(vaptab.saturation(100.0)))
+        self.assertTrue(np.isnan(rows[1]["v1_m3_kg"]))
+        np.testing.assert_array_equal(bits(rows[2]), bits(vaptab.saturation([0.0, 50.0])))
+        np.testing.assert_array_equal(bits(tables[1]), bits(vaptab.table(1, 5, 1, True)))
+        error = raised.exception
+        self.assertEqual((error.function, error.kind, error.index, len(error.rows)), ("log", "domain", 2, 2))
+
+    def test_the_stub_declares_each_function_with_its_parameters(self):
+        directory = os.path.dirname(vaptab.__file__)
+        self.assertTrue(os.path.isfile(os.path.join(directory, "py.typed")))
+        with open(os.path.join(directory, "__init__.pyi"), encoding="utf-8") as stub:
+            tree = ast.parse(stub.read())
+        declared = {node.name: node for node in tree.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+        self.assertEqual(sorted(declared), sorted(vaptab.__all__))
+        for name in ("saturation", "saturation_temperature", "table"):
+            with self.subTest(name=name):
+                arguments = declared[name].args
+                stub_parameters = [(a.arg, "positional") for a in arguments.args] + [
+                    (a.arg, "keyword") for a in arguments.kwonlyargs]
+                parameters = [(p.name, "keyword" if p.kind is p.KEYWORD_ONLY else "positional")
+                              for p in inspect.signature(getattr(vaptab, name)).parameters.values()]
+                self.assertEqual(stub_parameters, parameters)
+        self.assertEqual(declared["MathError"].bases[0].id, "ArithmeticError")
+
+    def test_the_compiled_module_lies_inside_the_package(self):
+        self.assertEqual(vaptab._vaptab.__name__, "vaptab._vaptab")
+        self.assertEqual(vaptab.saturation.__module__, "vaptab")
+        self.assertIs(vaptab.MathError, vaptab._vaptab.MathError)
+
+
+class Scalars(unittest.TestCase):
+    def test_a_scalar_gives_a_record_of_numpy_scalars_as_numpy_does(self):
+        for t in (100.0, 100, np.float32(100), np.float64(100), np.array(100.0)):
+            with self.subTest(t=repr(t)):
+                row = vaptab.saturation(t)
+                self.assertIsInstance(row, np.void)
+                self.assertIsInstance(row["p_MPa"], np.float32)
+                self.assertEqual(f32_bits(row["p_MPa"]), f32_bits(0.101325266))
+        self.assertIsInstance(vaptab.saturation(100.0, columns="h2_kJ_kg")["h2_kJ_kg"], np.float32)
+        self.assertIsInstance(vaptab.saturation_temperature(0.1), np.float32)
+        # An array of one is still an array.
+        self.assertEqual(vaptab.saturation([100.0]).shape, (1,))
+        self.assertEqual(vaptab.saturation_temperature([0.1]).shape, (1,))
 
 
 class Pandas(unittest.TestCase):
