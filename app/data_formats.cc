@@ -53,11 +53,13 @@ char* add_value(char* out, DataFormat format, float x, int decimals, bool exact)
   return textio::edit_decimal_into(out, x, decimals);  // NaN, Infinity, -Infinity too
 }
 
-// The most bytes of one row: each value behind the bytes in front of it,
-// the JSON object's ",\n{" and "}" or the line's end.
+// The most bytes of one row: each value behind the bytes in front of it
+// (and the whole copy of those bytes), the JSON object's ",\n{" and "}" or
+// the line's end.
 constexpr std::size_t most_row_bytes =
     (column_number_count + 1) * (DataRowWriter::most_before_bytes + std::max(most_value_bytes, most_pressure_bytes)) +
     4;
+static_assert(most_row_bytes <= DataText::room, "a row fits its text's room");
 
 }  // namespace
 
@@ -83,28 +85,31 @@ void add_document_start(DataText& text, const DataColumns& columns) {
 
 DataRowWriter::DataRowWriter(const DataColumns& columns) : columns_(columns) {
   for (const int number : columns_of(columns.columns, columns.basis).list()) {
-    std::string before;
+    Value& value = values_[count_];
+    // Composed in place, allocating nothing: ", " and the key in quotes
+    // with its colon in JSON, the separator elsewhere, nothing in front of
+    // the first value but for JSON's key.
+    char* out = value.before.data();
     const std::string_view key = number == p_set_column ? p_set_key : row_column(number).key;
     if (columns.format == DataFormat::json) {
-      if (count_ != 0) before += ", ";
-      before += '"';
-      before += key;
-      before += "\": ";
+      if (count_ != 0) out = std::copy_n(", ", 2, out);
+      *out++ = '"';
+      out = std::copy(key.begin(), key.end(), out);
+      out = std::copy_n("\": ", 3, out);
     } else if (count_ != 0) {
-      before += separator(columns.format);
+      *out++ = separator(columns.format);
     }
-    Value& value = values_[count_++];
-    before.copy(value.before.data(), std::min(before.size(), most_before_bytes));
-    value.before_size = before.size();
+    value.before_size = static_cast<std::size_t>(out - value.before.data());
     value.member = number == p_set_column ? nullptr : row_column(number).value;
     value.decimals = number == p_set_column ? columns.pressure_decimals : row_column(number).field.decimals;
+    ++count_;
   }
 }
 
 void DataRowWriter::add_row(DataText& text, const TableRow& row, bool first_row) const {
   // The whole row is written through one pointer into room asked for once.
   const DataFormat format = columns_.format;
-  char* out = text.free_room(most_row_bytes);
+  char* out = text.free_room();
   if (format == DataFormat::json) {
     std::memcpy(out, ",\n{", 3);
     out += 3;

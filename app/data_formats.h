@@ -11,7 +11,6 @@
 
 #include "app/command_line.h"
 #include "app/table_rows.h"
-#include "textio/record_buffer.h"
 
 namespace app {
 
@@ -34,32 +33,33 @@ struct DataColumns {
 /// The columns of the document that `request` asks for.
 DataColumns data_columns(const TableRequest& request);
 
-/// One piece of a document, composed in a record buffer of its own: a
-/// header, a row, an end. The buffer grows to the longest piece once, so a
-/// table of any length allocates nothing for its rows, and the piece is
-/// written from where it was composed.
+/// One piece of a document, composed in room of its own: a header, a row,
+/// an end. The room holds the longest row of any format, so a table of any
+/// length allocates nothing for its rows.
 class DataText {
  public:
-  DataText() { record_.start(); }
+  static constexpr std::size_t room = 1024;
 
   /// The text composed so far.
-  std::string_view text() const { return record_.record(); }
-  /// The record buffer that holds it, to be written as it is.
-  textio::RecordBuffer& record() { return record_; }
+  std::string_view text() const { return {bytes_, size_}; }
   /// Forgets the text, to compose the next piece.
-  void clear() { record_.start(); }
+  void clear() { size_ = 0; }
 
-  /// Adds bytes behind the text.
-  void add(std::string_view bytes) { record_.write(bytes); }
-  void add(char byte) { *record_.field(1) = byte; }
+  /// Adds bytes behind the text; a piece never outgrows the room.
+  void add(std::string_view bytes) {
+    std::memcpy(bytes_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void add(char byte) { bytes_[size_++] = byte; }
   /// Where the next bytes go, to be written there in place (no more than
-  /// `most`) and then taken with `added`.
-  char* free_room(std::size_t most) { return record_.room(most); }
+  /// the room left) and then taken with `added`.
+  char* free_room() { return bytes_ + size_; }
   /// Takes the bytes written in place up to `end`.
-  void added(char* end) { record_.written_to(end); }
+  void added(char* end) { size_ = static_cast<std::size_t>(end - bytes_); }
 
  private:
-  textio::RecordBuffer record_;
+  char bytes_[room];
+  std::size_t size_ = 0;
 };
 
 /// What comes before the first row: the header line of CSV and TSV (the

@@ -20,15 +20,15 @@ void close_json_array() { textio::write_record(textio::result_unit(), document_e
   textio::connect_unit(unit, "CON", {.stream = true, .gathers = true});
   if (request.format == DataFormat::json) finish_output_before_math_failure(close_json_array);
   const DataColumns columns = data_columns(request);
-  DataText text;  // each piece in turn, written from where it is composed
+  DataText text;  // each piece in turn, in room of its own
   add_document_start(text, columns);
-  textio::write_record(unit, text.record());
+  textio::write_record(unit, text.text());
   const DataRowWriter row_writer(columns);
   TableRows rows(request.rows, needs_energies(request.columns));
   for (std::int64_t k = 0, count = rows.count(); k < count; ++k) {
     text.clear();
     row_writer.add_row(text, rows.next(), k == 0);
-    textio::write_record(unit, text.record());
+    textio::write_record(unit, text.text());
   }
   if (const std::string_view end = document_end(request.format); !end.empty()) textio::write_record(unit, end);
   textio::stop_run();

@@ -36,16 +36,6 @@ class RecordBuffer {
     size_ = position_;
     return at;
   }
-  /// Room for `count` bytes at the current position, for a text of at
-  /// most that length whose end is then taken with `written_to`; does not
-  /// advance.
-  char* room(std::size_t count) { return room_for(position_ + count) + position_; }
-  /// Takes the bytes written from the current position up to `end`, which
-  /// lies within the room just asked for, and advances past them.
-  void written_to(const char* end) {
-    position_ = static_cast<std::size_t>(end - start_of_record());
-    size_ = position_;
-  }
   /// Advances the position without writing; the positions passed over are
   /// blanks once a later write reaches past them.
   void skip(int columns) {
