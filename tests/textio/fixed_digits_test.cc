@@ -298,5 +298,44 @@ TEST(EightDigitValues, StoredGiveTheDigitsAndTheirCount) {
   }
 }
 
+// Both parts' digits at once: every integer part below 10^8 beside every
+// decimals word (each value once in each half), and at each count of
+// decimals the decimals first, then zeros; the integer part's count of
+// digits without its leading zeros.
+TEST(DigitWords, AreTheDigitsOfBothParts) {
+  const auto stored = [](std::uint64_t word) {
+    char bytes[8];
+    put_word(bytes, word);
+    return std::string(bytes, 8);
+  };
+  for (std::uint32_t value = 0; value < 100000000; ++value) {
+    const std::uint32_t other = 99999999 - value;
+    const DigitWords words = digit_words({value, other}, 8);
+    ASSERT_EQ(words.integer, ascii_digits(eight_digit_values(value))) << value;
+    ASSERT_EQ(words.decimals, ascii_digits(eight_digit_values(other))) << value;
+  }
+  struct Case {
+    RoundedParts parts;
+    int decimals;
+    std::string integer;
+    std::string decimals_first;
+    int integer_digits;
+  };
+  const Case cases[] = {{{0, 0}, 0, "00000000", "00000000", 0},
+                        {{7, 5}, 1, "00000007", "50000000", 1},
+                        {{100, 62}, 3, "00000100", "06200000", 3},
+                        {{10332, 30176}, 5, "00010332", "30176000", 5},
+                        {{0, 10132527}, 8, "00000000", "10132527", 0},
+                        {{16777215, 1}, 8, "16777215", "00000001", 8},
+                        {{99999999, 9999999}, 7, "99999999", "99999990", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts.integer);
+    const DigitWords words = digit_words(c.parts, c.decimals);
+    EXPECT_EQ(stored(words.integer), c.integer);
+    EXPECT_EQ(stored(words.decimals), c.decimals_first);
+    EXPECT_EQ(words.integer_digits, c.integer_digits);
+  }
+}
+
 }  // namespace
 }  // namespace textio
