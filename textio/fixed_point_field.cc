@@ -1,5 +1,6 @@
 #include "textio/fixed_point_field.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -200,43 +201,49 @@ void exact_field(char* field, float x, std::size_t columns, std::size_t places) 
   right_justify_converted(field, columns, places, end);
 }
 
-// The integer part of a quick field or text as the last bytes of a word:
-// `shown` of the integer's eight digits (its "0" when it is 0 and one is
+// The integer part of a quick field as the last bytes of a word: `shown`
+// of the integer's eight ASCII digits (its "0" when it is 0 and one is
 // shown), blanks in front of them, and just before them the minus sign
-// when the word has room for it.
-std::uint64_t integer_image(std::uint64_t digit_values, int shown, bool minus) {
-  // The lowest 8 - shown bytes, those in front of the digits; two shifts,
-  // as one of 64 bits is not defined.
-  const std::uint64_t front = ~std::uint64_t{0} >> (4 * shown) >> (4 * shown);
-  std::uint64_t image = (ascii_digits(digit_values) & ~front) | (0x2020202020202020 & front);
-  if (minus && shown < 8) image ^= std::uint64_t{' ' ^ '-'} << (8 * (7 - shown));
-  return image;
-}
+// when the word has room for it. A table by `shown` gives the bytes in
+// front of the digits, and the place of the sign.
+struct IntegerImageMasks {
+  std::array<std::uint64_t, 9> front;  // the lowest 8 - shown bytes
+  std::array<std::uint64_t, 9> minus;  // a blank's bits changed to a minus sign's in byte 7 - shown
+};
+constexpr IntegerImageMasks kIntegerImageMasks = [] {
+  IntegerImageMasks masks{};
+  for (int shown = 0; shown <= 8; ++shown) {
+    const auto k = static_cast<std::size_t>(shown);
+    masks.front[k] = shown == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (8 - shown))) - 1;
+    masks.minus[k] = shown == 8 ? 0 : std::uint64_t{' ' ^ '-'} << (8 * (7 - shown));
+  }
+  return masks;
+}();
 
-// The decimals of a quick field or text as the first `places` bytes of a
-// word of eight digits: the decimals times 10^(8 - places).
-std::uint64_t decimal_digits_word(const RoundedParts& parts, std::size_t places) {
-  return ascii_digits(eight_digit_values(parts.decimals * digit_tables::kSmallPowersOfTen[kQuickDecimals - places]));
+std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  const auto k = static_cast<std::size_t>(shown);
+  const std::uint64_t image = ascii ^ ((ascii ^ blanks) & kIntegerImageMasks.front[k]);
+  return image ^ (minus ? kIntegerImageMasks.minus[k] : 0);
 }
 
 // The field of a zero or a normal value below 2^24 with at most 8
 // decimals, every value of a table, from its magnitude and sign: its parts
-// rounded in exact double arithmetic, each written as a word of eight
-// digits. The field is laid out from the front: its integer columns (the
-// blanks, then the word of the integer part, its first bytes cut off when
-// there are fewer than eight columns), the point, then the word of the
-// decimals, whose bytes past the field's end fall in the scratch, as do
-// those of a word stored at the field's start over the point's place.
+// rounded in exact double arithmetic, the digits of both made at once. The
+// field is laid out from the front: its integer columns (the blanks, then
+// the word of the integer part, its first bytes cut off when there are
+// fewer than eight columns), the point, then the word of the decimals,
+// whose bytes past the field's end fall in the scratch, as do those of a
+// word stored at the field's start over the point's place.
 void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude, bool negative) {
-  const RoundedParts parts = rounded_parts(magnitude, static_cast<int>(places));
-  const std::uint64_t integer = eight_digit_values(parts.integer);
-  const std::uint64_t decimals = decimal_digits_word(parts, places);
-  const int digits = significant_digits(integer);
+  const int decimals = static_cast<int>(places);
+  const RoundedParts parts = rounded_parts(magnitude, decimals);
+  const DigitWords words = digit_words(parts, decimals);
   const bool minus = negative && (parts.integer | parts.decimals) != 0;
-  const std::size_t text = (minus ? 1 : 0) + static_cast<std::size_t>(digits) + 1 + places;
+  const std::size_t text = (minus ? 1 : 0) + static_cast<std::size_t>(words.integer_digits) + 1 + places;
   if (text > columns) return overflow_fill(field, columns);
-  const int shown = digits + (digits == 0 && text < columns ? 1 : 0);
-  const std::uint64_t image = integer_image(integer, shown, minus);
+  const int shown = words.integer_digits + (words.integer_digits == 0 && text < columns ? 1 : 0);
+  const std::uint64_t image = integer_image(words.integer, shown, minus);
   const std::size_t integer_columns = columns - places - 1;
   if (integer_columns >= 8) {
     put_blanks(field, integer_columns - 8);
@@ -247,7 +254,7 @@ void quick_field(char* field, std::size_t columns, std::size_t places, float mag
     put_word(field, image >> (8 * (8 - integer_columns)));
   }
   field[integer_columns] = '.';
-  put_word(field + integer_columns + 1, decimals);
+  put_word(field + integer_columns + 1, words.decimals);
 }
 
 // The bits of a single without its sign: those of the smallest normal
@@ -281,11 +288,18 @@ void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decima
 }
 
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const RowField& field = fields[k];
+  // The row's room is asked for once, with the scratch behind its last
+  // field: the record's place then stays in registers while the fields are
+  // edited, which bytes stored into the record could otherwise change.
+  std::size_t row_size = 0;
+  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
+  char* at = record.field(row_size, kScratch);
+  const float* value = values.data();
+  for (const RowField& field : fields) {
     // The blanks in front go in first, over the scratch of the field before.
-    char* const at = put_blanks(record.field(field.blanks_before + field.width, kScratch), field.blanks_before);
-    edit_field(at, values[k], field.width, not_negative(field.decimals));
+    at = put_blanks(at, field.blanks_before);
+    edit_field(at, *value++, field.width, not_negative(field.decimals));
+    at += field.width;
   }
 }
 
@@ -328,14 +342,12 @@ char* put_scaled_decimal(char* out, int places, std::uint64_t scaled, bool negat
 // of the decimals, whose bytes past the text lie in its room.
 char* quick_decimal(char* out, int places, float magnitude, bool negative) {
   const RoundedParts parts = rounded_parts(magnitude, places);
-  const std::uint64_t integer = eight_digit_values(parts.integer);
-  const std::uint64_t decimals = decimal_digits_word(parts, static_cast<std::size_t>(places));
-  const int digits = significant_digits(integer);
-  const int shown = digits > 0 ? digits : 1;
+  const DigitWords words = digit_words(parts, places);
+  const int shown = words.integer_digits > 0 ? words.integer_digits : 1;
   if (negative && (parts.integer | parts.decimals) != 0) *out++ = '-';
-  put_word(out, ascii_digits(integer) >> (8 * (8 - shown)));
+  put_word(out, words.integer >> (8 * (8 - shown)));
   out[shown] = '.';
-  put_word(out + shown + 1, decimals);
+  put_word(out + shown + 1, words.decimals);
   return out + shown + 1 + places;
 }
 
