@@ -460,6 +460,38 @@ TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickSweep, testing::Range(0, kQuickDecimals + 1));
 
+// Every one of the 2^32 bit patterns at a count of decimals of the table,
+// in each width the table and the energy columns give it, and its text
+// without a width. Minutes of work for each count: run by hand, with
+// --gtest_also_run_disabled_tests --gtest_filter='*EveryBitPattern*'.
+struct TableDecimals {
+  int decimals;
+  std::vector<int> widths;
+};
+
+class EveryBitPattern : public testing::TestWithParam<TableDecimals> {};
+
+TEST_P(EveryBitPattern, GivesTheExactEditorsBytes) {
+  const TableDecimals& table = GetParam();
+  QuickAgainstExact editors;
+  for (std::uint64_t bits = 0; bits <= UINT32_MAX; ++bits) {
+    const float x = from_bits(static_cast<std::uint32_t>(bits));
+    for (const int width : table.widths) {
+      ASSERT_EQ(editors.field(x, width, table.decimals), editors.exact_field(x, width, table.decimals))
+          << describe(x, width, table.decimals);
+    }
+    ASSERT_EQ(editors.text(x, table.decimals), editors.exact_text(x, table.decimals))
+        << describe(x, 0, table.decimals);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_TableDecimals, EveryBitPattern,
+                         testing::Values(TableDecimals{3, {9, 10}}, TableDecimals{5, {14, 10}}, TableDecimals{6, {10}},
+                                         TableDecimals{7, {11}}, TableDecimals{8, {12}}),
+                         [](const testing::TestParamInfo<TableDecimals>& info) {
+                           return "decimals_" + std::to_string(info.param.decimals);
+                         });
+
 // The caller's rounding mode changes no byte: the hard values' fields and
 // texts, edited in each of the four modes, are those of the exact editor
 // (integer arithmetic and the standard conversion) in the default mode.
