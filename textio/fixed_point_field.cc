@@ -229,7 +229,7 @@ std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
 
 // The field of a zero or a normal value below 2^24 with at most 8
 // decimals, every value of a table, from its magnitude and sign: its parts
-// rounded in exact double arithmetic, the digits of both made at once. The
+// rounded in integers, the digits of both made at once. The
 // field is laid out from the front: its integer columns (the blanks, then
 // the word of the integer part, its first bytes cut off when there are
 // fewer than eight columns), the point, then the word of the decimals,
@@ -291,6 +291,7 @@ void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields
   // The row's room is asked for once, with the scratch behind its last
   // field: the record's place then stays in registers while the fields are
   // edited, which bytes stored into the record could otherwise change.
+  if (fields.empty()) return;
   std::size_t row_size = 0;
   for (const RowField& field : fields) row_size += field.blanks_before + field.width;
   char* at = record.field(row_size, kScratch);

@@ -426,6 +426,17 @@ TEST(QuickField, ARowOfHardValuesIsItsFieldsInOrder) {
   }
 }
 
+// A row of no fields writes nothing, not even the blanks of a skip before
+// it.
+TEST(EditFixedPointRow, OfNoFieldsLeavesTheRecordAsItWas) {
+  RecordBuffer record;
+  record.start();
+  record.write("ab");
+  record.skip(3);
+  edit_fixed_point_row(record, {}, {});
+  EXPECT_EQ(record.record(), "ab");
+}
+
 // A sampled sweep of all 2^32 bit patterns at one count of decimals:
 // every 97th pattern, one width of the table's each in turn, and its text
 // without a width; and every pattern, in every width, within 2^12 of the
