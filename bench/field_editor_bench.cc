@@ -48,9 +48,8 @@ const std::vector<Row>& table_rows() {
 }
 
 void per_row(benchmark::State& state, std::size_t rows) {
-  state.counters["per_row"] = benchmark::Counter(static_cast<double>(rows),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["per_row"] = benchmark::Counter(
+      static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A row of the table: its six fields edited into the record in place.

@@ -235,7 +235,7 @@ inline int significant_digits(std::uint64_t digit_values) {
 /// and its decimals each as the ASCII digits of a word, the first in its
 /// lowest byte.
 struct DigitWords {
-  std::uint64_t integer;  ///< the integer part's eight digits, leading zeros included
+  std::uint64_t integer;   ///< the integer part's eight digits, leading zeros included
   std::uint64_t decimals;  ///< the decimals, then zeros up to eight digits
   int integer_digits;      ///< the integer part's digits without its leading zeros: none for 0
 };
@@ -272,7 +272,8 @@ inline DigitWords digit_words(const RoundedParts& parts, int decimals) {
   // front of its first other digit.
   const __m128i ascii = _mm_add_epi8(digits, _mm_set1_epi8('0'));
   return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(ascii)),
-          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ascii, ascii))), textio::decimal_digits(parts.integer)};
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ascii, ascii))),
+          textio::decimal_digits(parts.integer)};
 #else
   const std::uint64_t integer = eight_digit_values(parts.integer);
   return {ascii_digits(integer), ascii_digits(eight_digit_values(decimal_word)), significant_digits(integer)};

@@ -178,10 +178,24 @@ std::string quick_scaled(float x, int decimals) {
 // of a tie, zeros of both signs, the smallest normal value and subnormals,
 // and the largest values below 2^24.
 std::vector<float> hard_values() {
-  std::vector<float> values = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, 8388607.5f, 8388606.5f, 16777215.0f, 16777214.0f,
-                               std::numeric_limits<float>::min(), -std::numeric_limits<float>::min(),
-                               std::bit_cast<float>(0x00000001u), std::bit_cast<float>(0x007FFFFFu),
-                               std::bit_cast<float>(0x807FFFFFu), 1.0f / 3.0f, 2.0f / 3.0f, 0.1f, 0.7f};
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.5f,
+                               1.5f,
+                               2.5f,
+                               8388607.5f,
+                               8388606.5f,
+                               16777215.0f,
+                               16777214.0f,
+                               std::numeric_limits<float>::min(),
+                               -std::numeric_limits<float>::min(),
+                               std::bit_cast<float>(0x00000001u),
+                               std::bit_cast<float>(0x007FFFFFu),
+                               std::bit_cast<float>(0x807FFFFFu),
+                               1.0f / 3.0f,
+                               2.0f / 3.0f,
+                               0.1f,
+                               0.7f};
   for (int d = 0; d <= kQuickDecimals; ++d) {
     for (const double odd : {1.0, 3.0, 5.0, 7.0, 999.0, 1001.0, 12345.0, 8388607.0, 16777213.0, 16777215.0}) {
       const auto tie = static_cast<float>(std::ldexp(odd, -(d + 1)));
@@ -250,7 +264,8 @@ TEST(RoundedParts, AreTheSameInEveryRoundingMode) {
   const std::vector<float> values = hard_values();
   std::vector<RoundedParts> to_nearest;
   for (const float x : values) {
-    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) to_nearest.push_back(rounded_parts(std::fabs(x), decimals));
+    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals)
+      to_nearest.push_back(rounded_parts(std::fabs(x), decimals));
   }
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     SCOPED_TRACE(mode);

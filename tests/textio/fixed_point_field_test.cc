@@ -405,12 +405,10 @@ TEST(QuickField, HardValuesGiveTheExactEditorsBytes) {
 // a field's end are covered by the next.
 TEST(QuickField, ARowOfHardValuesIsItsFieldsInOrder) {
   QuickAgainstExact editors;
-  const RowField row[] = {{.blanks_before = 0, .width = 9, .decimals = 3},
-                          {.blanks_before = 2, .width = 12, .decimals = 8},
-                          {.blanks_before = 2, .width = 14, .decimals = 5},
-                          {.blanks_before = 0, .width = 11, .decimals = 7},
-                          {.blanks_before = 1, .width = 10, .decimals = 6},
-                          {.blanks_before = 0, .width = 4, .decimals = 0}};
+  const RowField row[] = {
+      {.blanks_before = 0, .width = 9, .decimals = 3},  {.blanks_before = 2, .width = 12, .decimals = 8},
+      {.blanks_before = 2, .width = 14, .decimals = 5}, {.blanks_before = 0, .width = 11, .decimals = 7},
+      {.blanks_before = 1, .width = 10, .decimals = 6}, {.blanks_before = 0, .width = 4, .decimals = 0}};
   const std::vector<float> values = hard_values();
   RecordBuffer record;
   for (std::size_t first = 0; first + 6 <= values.size(); ++first) {
@@ -491,8 +489,7 @@ TEST_P(EveryBitPattern, GivesTheExactEditorsBytes) {
       ASSERT_EQ(editors.field(x, width, table.decimals), editors.exact_field(x, width, table.decimals))
           << describe(x, width, table.decimals);
     }
-    ASSERT_EQ(editors.text(x, table.decimals), editors.exact_text(x, table.decimals))
-        << describe(x, 0, table.decimals);
+    ASSERT_EQ(editors.text(x, table.decimals), editors.exact_text(x, table.decimals)) << describe(x, 0, table.decimals);
   }
 }
 
