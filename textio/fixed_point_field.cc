@@ -1,5 +1,6 @@
 #include "textio/fixed_point_field.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -161,11 +162,12 @@ void right_justify_converted(char* field, std::size_t columns, std::size_t place
   std::memset(field, ' ', columns - shown);
 }
 
-// The one editor of a field: x into the `columns` bytes at `field`, which
-// have kScratch bytes of scratch behind them. The words and subnormals
-// apart, every value of a table takes the fast path, integer arithmetic;
-// the standard conversion takes what that cannot scale.
-void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
+// The general editor of a field, exact for every value and count of
+// decimals: x into the `columns` bytes at `field`, which have kScratch
+// bytes of scratch behind them. The words and subnormals apart, a value
+// that integer arithmetic scales to 64 bits takes that way; the standard
+// conversion takes what that cannot scale.
+void exact_field(char* field, float x, std::size_t columns, std::size_t places) {
   // The kind of value by its exponent bits: all ones for NaN and the
   // infinities, all zeros with a fraction for a subnormal.
   const auto bits = std::bit_cast<std::uint32_t>(x);
@@ -179,7 +181,7 @@ void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   // The point and the decimals alone need d + 1 columns.
   if (places + 1 > columns) return overflow_fill(field, columns);
 
-  // The fast path: |x| * 10^d as an integer.
+  // Integer arithmetic: |x| * 10^d as an integer of 64 bits.
   if (const std::optional<std::uint64_t> scaled = scaled_to_integer(x, static_cast<int>(places))) {
     if (!edit_scaled(field, columns, static_cast<int>(places), *scaled, negative)) overflow_fill(field, columns);
     return;
@@ -199,9 +201,86 @@ void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   right_justify_converted(field, columns, places, end);
 }
 
+// The integer part of a quick field as the last bytes of a word: `shown`
+// of the integer's eight ASCII digits (its "0" when it is 0 and one is
+// shown), blanks in front of them, and just before them the minus sign
+// when the word has room for it. A table by `shown` gives the bytes in
+// front of the digits, and the place of the sign.
+struct IntegerImageMasks {
+  std::array<std::uint64_t, 9> front;  // the lowest 8 - shown bytes
+  std::array<std::uint64_t, 9> minus;  // a blank's bits changed to a minus sign's in byte 7 - shown
+};
+constexpr IntegerImageMasks kIntegerImageMasks = [] {
+  IntegerImageMasks masks{};
+  for (int shown = 0; shown <= 8; ++shown) {
+    const auto k = static_cast<std::size_t>(shown);
+    masks.front[k] = shown == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (8 - shown))) - 1;
+    masks.minus[k] = shown == 8 ? 0 : std::uint64_t{' ' ^ '-'} << (8 * (7 - shown));
+  }
+  return masks;
+}();
+
+std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  const auto k = static_cast<std::size_t>(shown);
+  const std::uint64_t image = ascii ^ ((ascii ^ blanks) & kIntegerImageMasks.front[k]);
+  return image ^ (minus ? kIntegerImageMasks.minus[k] : 0);
+}
+
+// The field of a zero or a normal value below 2^24 with at most 8
+// decimals, every value of a table, from its magnitude and sign: its parts
+// rounded in integers, the digits of both made at once. The
+// field is laid out from the front: its integer columns (the blanks, then
+// the word of the integer part, its first bytes cut off when there are
+// fewer than eight columns), the point, then the word of the decimals,
+// whose bytes past the field's end fall in the scratch, as do those of a
+// word stored at the field's start over the point's place.
+void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude, bool negative) {
+  const int decimals = static_cast<int>(places);
+  const RoundedParts parts = rounded_parts(magnitude, decimals);
+  const DigitWords words = digit_words(parts, decimals);
+  const bool minus = negative && (parts.integer | parts.decimals) != 0;
+  const std::size_t text = (minus ? 1 : 0) + static_cast<std::size_t>(words.integer_digits) + 1 + places;
+  if (text > columns) return overflow_fill(field, columns);
+  const int shown = words.integer_digits + (words.integer_digits == 0 && text < columns ? 1 : 0);
+  const std::uint64_t image = integer_image(words.integer, shown, minus);
+  const std::size_t integer_columns = columns - places - 1;
+  if (integer_columns >= 8) {
+    put_blanks(field, integer_columns - 8);
+    // Eight digits and a minus sign: the sign in front of the word.
+    if (minus && shown == 8) field[integer_columns - 9] = '-';
+    put_word(field + integer_columns - 8, image);
+  } else if (integer_columns > 0) {
+    put_word(field, image >> (8 * (8 - integer_columns)));
+  }
+  field[integer_columns] = '.';
+  put_word(field + integer_columns + 1, words.decimals);
+}
+
+// The bits of a single without its sign: those of the smallest normal
+// value.
+constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
+
+// The one editor of a field: the quick one for a zero or a normal value
+// below 2^24 with at most 8 decimals, the general one for the rest.
+void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  if (places <= static_cast<std::size_t>(kQuickDecimals) && magnitude < kQuickLimitBits &&
+      (magnitude >= kSmallestNormalBits || magnitude == 0)) {
+    return quick_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+  }
+  exact_field(field, x, columns, places);
+}
+
 std::size_t not_negative(int count) { return count < 0 ? 0 : static_cast<std::size_t>(count); }
 
 }  // namespace
+
+void detail::edit_fixed_point_field_exactly(RecordBuffer& record, float x, int width, int decimals) {
+  const std::size_t columns = not_negative(width);
+  exact_field(record.field(columns, kScratch), x, columns, not_negative(decimals));
+}
 
 void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decimals) {
   const std::size_t columns = not_negative(width);
@@ -209,11 +288,19 @@ void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decima
 }
 
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const RowField& field = fields[k];
+  // The row's room is asked for once, with the scratch behind its last
+  // field: the record's place then stays in registers while the fields are
+  // edited, which bytes stored into the record could otherwise change.
+  if (fields.empty()) return;
+  std::size_t row_size = 0;
+  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
+  char* at = record.field(row_size, kScratch);
+  const float* value = values.data();
+  for (const RowField& field : fields) {
     // The blanks in front go in first, over the scratch of the field before.
-    char* const at = put_blanks(record.field(field.blanks_before + field.width, kScratch), field.blanks_before);
-    edit_field(at, values[k], field.width, not_negative(field.decimals));
+    at = put_blanks(at, field.blanks_before);
+    edit_field(at, *value++, field.width, not_negative(field.decimals));
+    at += field.width;
   }
 }
 
@@ -250,9 +337,37 @@ char* put_scaled_decimal(char* out, int places, std::uint64_t scaled, bool negat
   return end;
 }
 
+// The text of a value below 2^24 (a subnormal too) with at most 8
+// decimals, as quick_field makes its field: the sign, the word of the
+// integer part cut to its digits (at least its "0"), the point, the word
+// of the decimals, whose bytes past the text lie in its room.
+char* quick_decimal(char* out, int places, float magnitude, bool negative) {
+  const RoundedParts parts = rounded_parts(magnitude, places);
+  const DigitWords words = digit_words(parts, places);
+  const int shown = words.integer_digits > 0 ? words.integer_digits : 1;
+  if (negative && (parts.integer | parts.decimals) != 0) *out++ = '-';
+  put_word(out, words.integer >> (8 * (8 - shown)));
+  out[shown] = '.';
+  put_word(out + shown + 1, words.decimals);
+  return out + shown + 1 + places;
+}
+
+static_assert(decimal_text_room(0) >= 1 + 8 + 1 + 8,
+              "room for a quick text's sign, integer word, point and whole word of decimals");
+
 }  // namespace
 
 char* edit_decimal_into(char* out, float x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  if (decimals <= kQuickDecimals && magnitude < kQuickLimitBits) {
+    return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+  }
+  return detail::edit_decimal_exactly_into(out, x, decimals);
+}
+
+char* detail::edit_decimal_exactly_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto word = [out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());

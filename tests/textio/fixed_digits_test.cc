@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace textio {
 namespace {
@@ -155,6 +159,196 @@ TEST(PutDigitsBackward, WritesTheLastDigitsAndLeavesTheRest) {
     char* const first = put_digits_backward(buffer + sizeof buffer, value, c.count);
     EXPECT_EQ(std::string(first, buffer + sizeof buffer), c.digits);
     EXPECT_EQ(value, c.rest);
+  }
+}
+
+// ---- Below 2^24 with at most 8 decimals. ----
+
+// The parts of rounded_parts put together again: the integer that
+// scaled_to_integer, the reference, gives for the same value.
+std::string quick_scaled(float x, int decimals) {
+  const RoundedParts parts = rounded_parts(std::fabs(x), decimals);
+  if (parts.decimals >= power_of_ten(decimals)) return "(decimals " + std::to_string(parts.decimals) + ")";
+  return std::to_string(std::uint64_t{parts.integer} * power_of_ten(decimals) + parts.decimals);
+}
+
+// Values that the quick way must round as the exact one does: exact ties
+// at every count of decimals (odd multiples of 2^-(d+1), the last digit
+// odd and even), values that round up into a new digit, those either side
+// of a tie, zeros of both signs, the smallest normal value and subnormals,
+// and the largest values below 2^24.
+std::vector<float> hard_values() {
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.5f,
+                               1.5f,
+                               2.5f,
+                               8388607.5f,
+                               8388606.5f,
+                               16777215.0f,
+                               16777214.0f,
+                               std::numeric_limits<float>::min(),
+                               -std::numeric_limits<float>::min(),
+                               std::bit_cast<float>(0x00000001u),
+                               std::bit_cast<float>(0x007FFFFFu),
+                               std::bit_cast<float>(0x807FFFFFu),
+                               1.0f / 3.0f,
+                               2.0f / 3.0f,
+                               0.1f,
+                               0.7f};
+  for (int d = 0; d <= kQuickDecimals; ++d) {
+    for (const double odd : {1.0, 3.0, 5.0, 7.0, 999.0, 1001.0, 12345.0, 8388607.0, 16777213.0, 16777215.0}) {
+      const auto tie = static_cast<float>(std::ldexp(odd, -(d + 1)));
+      values.push_back(tie);
+      values.push_back(-tie);
+      values.push_back(std::nextafter(tie, 0.0f));
+      values.push_back(std::nextafter(tie, 1e30f));
+    }
+  }
+  // Just below each power of ten, and just below a last digit that
+  // carries at each count of decimals: 9.9999995 and the like.
+  for (double power = 1e-9; power < 2e7; power *= 10) {
+    for (double below = power; below > power * 0.99999;) {
+      const auto x = std::nextafter(static_cast<float>(below), 0.0f);
+      values.push_back(x);
+      values.push_back(-x);
+      below = x;
+    }
+    for (int d = 0; d <= kQuickDecimals; ++d) {
+      const auto carry = static_cast<float>(power - 0.5 * std::pow(10.0, -d));
+      values.push_back(carry);
+      values.push_back(std::nextafter(carry, 0.0f));
+      values.push_back(std::nextafter(carry, 1e30f));
+    }
+  }
+  // Small values whose rounding gives zero or the last decimal, with a
+  // sign.
+  for (const float x : {4e-9f, 5e-9f, 6e-9f, 4.9e-4f, 5e-4f, 5.1e-4f, 4e-40f}) {
+    values.push_back(x);
+    values.push_back(-x);
+  }
+  return values;
+}
+
+TEST(RoundedParts, HardValuesRoundAsTheExactScaling) {
+  for (const float x : hard_values()) {
+    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+      if (!(std::fabs(x) < 16777216.0f)) continue;
+      EXPECT_EQ(quick_scaled(x, decimals), our_scaled(x, decimals)) << describe(x, decimals);
+    }
+  }
+}
+
+// Every 97th bit pattern of a positive value below 2^24, and every
+// pattern within 2^16 of 1, 1/16 and 2^24, at every count of decimals.
+TEST(RoundedParts, SweepOfBitPatternsRoundsAsTheExactScaling) {
+  const auto check = [](std::uint32_t bits) {
+    const float x = std::bit_cast<float>(bits);
+    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+      const RoundedParts parts = rounded_parts(x, decimals);
+      const std::optional<std::uint64_t> scaled = scaled_to_integer(x, decimals);
+      ASSERT_TRUE(scaled.has_value()) << describe(x, decimals);
+      ASSERT_LT(parts.decimals, power_of_ten(decimals)) << describe(x, decimals);
+      ASSERT_EQ(std::uint64_t{parts.integer} * power_of_ten(decimals) + parts.decimals, *scaled)
+          << describe(x, decimals);
+    }
+  };
+  for (std::uint32_t bits = 0; bits < kQuickLimitBits; bits += 97) check(bits);
+  for (const std::uint32_t middle : {0x3F800000u, 0x3D800000u, kQuickLimitBits}) {
+    for (std::uint32_t bits = middle - 0x10000; bits < middle; ++bits) check(bits);
+  }
+}
+
+// The caller's rounding mode changes none of the parts.
+TEST(RoundedParts, AreTheSameInEveryRoundingMode) {
+  const std::vector<float> values = hard_values();
+  std::vector<RoundedParts> to_nearest;
+  for (const float x : values) {
+    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals)
+      to_nearest.push_back(rounded_parts(std::fabs(x), decimals));
+  }
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(std::fesetround(mode), 0);
+    std::size_t k = 0;
+    for (const float x : values) {
+      for (int decimals = 0; decimals <= kQuickDecimals; ++decimals, ++k) {
+        const RoundedParts parts = rounded_parts(std::fabs(x), decimals);
+        EXPECT_EQ(parts.integer, to_nearest[k].integer) << describe(x, decimals);
+        EXPECT_EQ(parts.decimals, to_nearest[k].decimals) << describe(x, decimals);
+      }
+    }
+    std::fesetround(FE_TONEAREST);
+  }
+}
+
+// The digits of every value below 10^8, against those of repeated division.
+TEST(EightDigitValues, AreTheDigitsOfEveryValueBelowTenToTheEight) {
+  for (std::uint32_t value = 0; value < 100000000; ++value) {
+    std::uint64_t expected = 0;
+    std::uint32_t rest = value;
+    for (int k = 7; k >= 0; --k, rest /= 10) expected |= std::uint64_t{rest % 10} << (8 * k);
+    ASSERT_EQ(eight_digit_values(value), expected) << value;
+  }
+}
+
+// Stored, the word's bytes are the digits in order; without leading zeros
+// there are as many as the value has digits.
+TEST(EightDigitValues, StoredGiveTheDigitsAndTheirCount) {
+  struct Case {
+    std::uint32_t value;
+    std::string digits;
+    int significant;
+  };
+  const Case cases[] = {{0, "00000000", 0},        {7, "00000007", 1},        {10, "00000010", 2},
+                        {1000, "00001000", 4},     {9999, "00009999", 4},     {10000, "00010000", 5},
+                        {1234567, "01234567", 7},  {10000000, "10000000", 8}, {99999999, "99999999", 8},
+                        {16777215, "16777215", 8}, {10203040, "10203040", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    char stored[8];
+    put_word(stored, ascii_digits(eight_digit_values(c.value)));
+    EXPECT_EQ(std::string(stored, 8), c.digits);
+    EXPECT_EQ(significant_digits(eight_digit_values(c.value)), c.significant);
+  }
+}
+
+// Both parts' digits at once: every integer part below 10^8 beside every
+// decimals word (each value once in each half), and at each count of
+// decimals the decimals first, then zeros; the integer part's count of
+// digits without its leading zeros.
+TEST(DigitWords, AreTheDigitsOfBothParts) {
+  const auto stored = [](std::uint64_t word) {
+    char bytes[8];
+    put_word(bytes, word);
+    return std::string(bytes, 8);
+  };
+  for (std::uint32_t value = 0; value < 100000000; ++value) {
+    const std::uint32_t other = 99999999 - value;
+    const DigitWords words = digit_words({value, other}, 8);
+    ASSERT_EQ(words.integer, ascii_digits(eight_digit_values(value))) << value;
+    ASSERT_EQ(words.decimals, ascii_digits(eight_digit_values(other))) << value;
+  }
+  struct Case {
+    RoundedParts parts;
+    int decimals;
+    std::string integer;
+    std::string decimals_first;
+    int integer_digits;
+  };
+  const Case cases[] = {{{0, 0}, 0, "00000000", "00000000", 0},
+                        {{7, 5}, 1, "00000007", "50000000", 1},
+                        {{100, 62}, 3, "00000100", "06200000", 3},
+                        {{10332, 30176}, 5, "00010332", "30176000", 5},
+                        {{0, 10132527}, 8, "00000000", "10132527", 0},
+                        {{16777215, 1}, 8, "16777215", "00000001", 8},
+                        {{99999999, 9999999}, 7, "99999999", "99999990", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts.integer);
+    const DigitWords words = digit_words(c.parts, c.decimals);
+    EXPECT_EQ(stored(words.integer), c.integer);
+    EXPECT_EQ(stored(words.decimals), c.decimals_first);
+    EXPECT_EQ(words.integer_digits, c.integer_digits);
   }
 }
 

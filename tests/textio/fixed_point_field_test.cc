@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "textio/fixed_digits.h"
 
 namespace textio {
 namespace {
@@ -281,6 +289,243 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     DecimalCase{kInfinity, 5, "Infinity"},
     DecimalCase{-kInfinity, 7, "-Infinity"}));
 // clang-format on
+
+// ---- The quick way against the general exact editor. ----
+
+// A value's field edited by edit_fixed_point_field and by the general
+// exact editor alone, and its text without a width by edit_decimal_into
+// and by that editor: the same bytes for every value.
+class QuickAgainstExact {
+ public:
+  std::string_view field(float x, int width, int decimals) {
+    quick_.start();
+    edit_fixed_point_field(quick_, x, width, decimals);
+    return quick_.record();
+  }
+  std::string_view exact_field(float x, int width, int decimals) {
+    exact_.start();
+    detail::edit_fixed_point_field_exactly(exact_, x, width, decimals);
+    return exact_.record();
+  }
+  std::string_view text(float x, int decimals) {
+    return {quick_text_, static_cast<std::size_t>(edit_decimal_into(quick_text_, x, decimals) - quick_text_)};
+  }
+  std::string_view exact_text(float x, int decimals) {
+    return {exact_text_,
+            static_cast<std::size_t>(detail::edit_decimal_exactly_into(exact_text_, x, decimals) - exact_text_)};
+  }
+
+ private:
+  RecordBuffer quick_;
+  RecordBuffer exact_;
+  char quick_text_[decimal_text_room(12)];
+  char exact_text_[decimal_text_room(12)];
+};
+
+std::string describe(float x, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "bits 0x%08x w %d d %d", std::bit_cast<std::uint32_t>(x), width, decimals);
+  return text;
+}
+
+// The widths of the table's fields and of the energy columns.
+constexpr int kFieldWidths[] = {9, 10, 11, 12, 13, 14};
+
+// Values where the quick way could go wrong: exact ties at every count of
+// decimals (odd multiples of 2^-(d+1)), values that round up into a new
+// digit (9.9999995 to 10.000000 and the like), either side of 2^24, where
+// the quick way ends, the largest single, the smallest normal value and
+// subnormals, zeros of both signs, values that round to zero with a sign,
+// NaN and the infinities.
+std::vector<float> hard_values() {
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               kLargest,
+                               -kLargest,
+                               kNaN,
+                               kInfinity,
+                               -kInfinity,
+                               std::numeric_limits<float>::min(),
+                               -std::numeric_limits<float>::min(),
+                               from_bits(0x00000001),
+                               from_bits(0x80000001),
+                               from_bits(0x007FFFFF),
+                               from_bits(0x807FFFFF),
+                               exact_single(9.99999904632568359375),
+                               exact_single(99.999603271484375),
+                               exact_single(0.99999988079071044921875),
+                               exact_single(-0.00039999998989515006542205810546875),
+                               exact_single(-0.000600000028498470783233642578125),
+                               -4e-9f,
+                               -5e-9f,
+                               -6e-9f};
+  for (std::uint32_t bits = kQuickLimitBits - 4; bits <= kQuickLimitBits + 4; ++bits) {
+    values.push_back(from_bits(bits));
+    values.push_back(-from_bits(bits));
+  }
+  for (int d = 0; d <= kQuickDecimals; ++d) {
+    for (const double odd : {1.0, 3.0, 5.0, 7.0, 999.0, 1001.0, 123457.0, 8388607.0, 16777215.0}) {
+      const auto tie = static_cast<float>(std::ldexp(odd, -(d + 1)));
+      for (const float x : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, kInfinity)}) {
+        values.push_back(x);
+        values.push_back(-x);
+      }
+    }
+  }
+  for (double power = 1.0; power < 2e7; power *= 10) {
+    for (int d = 0; d <= kQuickDecimals; ++d) {
+      const auto carry = static_cast<float>(power - 0.5 * std::pow(10.0, -d));
+      for (const float x : {carry, std::nextafter(carry, 0.0f), std::nextafter(carry, kInfinity)}) {
+        values.push_back(x);
+        values.push_back(-x);
+      }
+    }
+  }
+  return values;
+}
+
+// Every hard value at every count of decimals of the quick way and a few
+// beyond it, in every width from too narrow for the point and decimals to
+// wider than the longest text of eight integer digits and its sign.
+TEST(QuickField, HardValuesGiveTheExactEditorsBytes) {
+  QuickAgainstExact editors;
+  for (const float x : hard_values()) {
+    for (int decimals = 0; decimals <= kQuickDecimals + 2; ++decimals) {
+      for (int width = 0; width <= decimals + 12; ++width) {
+        ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+            << describe(x, width, decimals);
+      }
+      ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+    }
+  }
+}
+
+// A row of fields composed in place, each over the scratch of the one
+// before, gives the fields one after the other: the quick way's words past
+// a field's end are covered by the next.
+TEST(QuickField, ARowOfHardValuesIsItsFieldsInOrder) {
+  QuickAgainstExact editors;
+  const RowField row[] = {
+      {.blanks_before = 0, .width = 9, .decimals = 3},  {.blanks_before = 2, .width = 12, .decimals = 8},
+      {.blanks_before = 2, .width = 14, .decimals = 5}, {.blanks_before = 0, .width = 11, .decimals = 7},
+      {.blanks_before = 1, .width = 10, .decimals = 6}, {.blanks_before = 0, .width = 4, .decimals = 0}};
+  const std::vector<float> values = hard_values();
+  RecordBuffer record;
+  for (std::size_t first = 0; first + 6 <= values.size(); ++first) {
+    const std::span<const float> row_values(&values[first], 6);
+    std::string expected;
+    for (std::size_t k = 0; k < 6; ++k) {
+      expected += std::string(row[k].blanks_before, ' ');
+      expected += editors.exact_field(row_values[k], static_cast<int>(row[k].width), row[k].decimals);
+    }
+    record.start();
+    edit_fixed_point_row(record, row, row_values);
+    ASSERT_EQ(record.record(), expected) << first;
+  }
+}
+
+// A row of no fields writes nothing, not even the blanks of a skip before
+// it.
+TEST(EditFixedPointRow, OfNoFieldsLeavesTheRecordAsItWas) {
+  RecordBuffer record;
+  record.start();
+  record.write("ab");
+  record.skip(3);
+  edit_fixed_point_row(record, {}, {});
+  EXPECT_EQ(record.record(), "ab");
+}
+
+// A sampled sweep of all 2^32 bit patterns at one count of decimals:
+// every 97th pattern, one width of the table's each in turn, and its text
+// without a width; and every pattern, in every width, within 2^12 of the
+// places where the quick way's cases meet: 2^24, 1, 1/16 and the smallest
+// normal value, of both signs.
+class QuickSweep : public testing::TestWithParam<int> {};
+
+TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
+  const int decimals = GetParam();
+  QuickAgainstExact editors;
+  std::size_t turn = 0;
+  for (std::uint64_t bits = 0; bits <= UINT32_MAX; bits += 97) {
+    const float x = from_bits(static_cast<std::uint32_t>(bits));
+    const int width = kFieldWidths[turn++ % std::size(kFieldWidths)];
+    ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+        << describe(x, width, decimals);
+    ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+  }
+  for (const std::uint32_t middle : {kQuickLimitBits, 0x3F800000u, 0x3D800000u, 0x00800000u}) {
+    for (const std::uint32_t sign : {0u, 0x80000000u}) {
+      for (std::uint32_t bits = middle - 0x1000; bits < middle + 0x1000; ++bits) {
+        const float x = from_bits(sign | bits);
+        for (const int width : kFieldWidths) {
+          ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+              << describe(x, width, decimals);
+        }
+        ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickSweep, testing::Range(0, kQuickDecimals + 1));
+
+// Every one of the 2^32 bit patterns at a count of decimals of the table,
+// in each width the table and the energy columns give it, and its text
+// without a width. Minutes of work for each count: run by hand, with
+// --gtest_also_run_disabled_tests --gtest_filter='*EveryBitPattern*'.
+struct TableDecimals {
+  int decimals;
+  std::vector<int> widths;
+};
+
+class EveryBitPattern : public testing::TestWithParam<TableDecimals> {};
+
+TEST_P(EveryBitPattern, GivesTheExactEditorsBytes) {
+  const TableDecimals& table = GetParam();
+  QuickAgainstExact editors;
+  for (std::uint64_t bits = 0; bits <= UINT32_MAX; ++bits) {
+    const float x = from_bits(static_cast<std::uint32_t>(bits));
+    for (const int width : table.widths) {
+      ASSERT_EQ(editors.field(x, width, table.decimals), editors.exact_field(x, width, table.decimals))
+          << describe(x, width, table.decimals);
+    }
+    ASSERT_EQ(editors.text(x, table.decimals), editors.exact_text(x, table.decimals)) << describe(x, 0, table.decimals);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_TableDecimals, EveryBitPattern,
+                         testing::Values(TableDecimals{3, {9, 10}}, TableDecimals{5, {14, 10}}, TableDecimals{6, {10}},
+                                         TableDecimals{7, {11}}, TableDecimals{8, {12}}),
+                         [](const testing::TestParamInfo<TableDecimals>& info) {
+                           return "decimals_" + std::to_string(info.param.decimals);
+                         });
+
+// The caller's rounding mode changes no byte: the hard values' fields and
+// texts, edited in each of the four modes, are those of the exact editor
+// (integer arithmetic and the standard conversion) in the default mode.
+TEST(QuickField, EveryRoundingModeGivesTheSameBytes) {
+  QuickAgainstExact editors;
+  const std::vector<float> values = hard_values();
+  std::vector<std::string> expected;
+  for (const float x : values) {
+    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+      expected.emplace_back(editors.exact_field(x, 14, decimals));
+      expected.emplace_back(editors.exact_text(x, decimals));
+    }
+  }
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(std::fesetround(mode), 0);
+    std::size_t k = 0;
+    for (const float x : values) {
+      for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+        EXPECT_EQ(editors.field(x, 14, decimals), expected[k++]) << describe(x, 14, decimals);
+        EXPECT_EQ(editors.text(x, decimals), expected[k++]) << describe(x, 0, decimals);
+      }
+    }
+    std::fesetround(FE_TONEAREST);
+  }
+}
 
 }  // namespace
 }  // namespace textio
