@@ -2,7 +2,8 @@
 // that calls the three property routines for the same temperatures and
 // writes nothing:
 //   - every 0.001 °C from 0 to 1000 °C (1,000,001 rows) as CSV, as CSV with
-//     --exact and in the table format, into a file by standard output, and
+//     --exact and in the table format, into a file by standard output (CSV
+//     and the table into /dev/null too), and
 //     as CSV of all columns beside the loop with the energy values too;
 //   - every 0.0001 MPa from 0.001 to 22 MPa (219,991 rows) by pressure, as
 //     CSV, beside the routines called for its saturation temperatures
@@ -145,12 +146,18 @@ int main(int argc, char** argv) {
   const auto program = [&](std::vector<std::string> arguments) {
     return [arguments, &output] { return run_program(arguments, output).seconds; };
   };
+  // The same into /dev/null: the program's own work without the file's.
+  const auto program_to_null = [&](std::vector<std::string> arguments) {
+    return [arguments] { return run_program(arguments, "/dev/null").seconds; };
+  };
   std::vector<Contender> contenders;
   contenders.push_back(
       {"loop, 1,000,001 temperatures", [&] { return seconds_of([&] { sink = routines_for(by_degree); }); }});
   contenders.push_back({"csv", program({"--format=csv", "--step=0.001", "0", "1000"})});
   contenders.push_back({"csv --exact", program({"--format=csv", "--exact", "--step=0.001", "0", "1000"})});
   contenders.push_back({"table", program({"--step=0.001", "0", "1000"})});
+  contenders.push_back({"csv to /dev/null", program_to_null({"--format=csv", "--step=0.001", "0", "1000"})});
+  contenders.push_back({"table to /dev/null", program_to_null({"--step=0.001", "0", "1000"})});
   contenders.push_back({"loop with the energy values",
                         [&] { return seconds_of([&] { sink = routines_with_energies_for(by_degree); }); }});
   contenders.push_back({"csv --columns=all", program({"--format=csv", "--columns=all", "--step=0.001", "0", "1000"})});
@@ -174,7 +181,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d rounds: median, rows per second, and against its loop the median and the fastest round\n", rounds);
-  const std::size_t pressure_start = 6;  // the contenders by pressure
+  const std::size_t pressure_start = 8;  // the contenders by pressure
   for (std::size_t k = 0; k < contenders.size(); ++k) {
     const std::size_t loop = k >= pressure_start ? pressure_start : 0;
     const double seconds = median(contenders[k].seconds);
