@@ -119,6 +119,7 @@ bench:
 	  --benchmark_report_aggregates_only=true
 	./bench/row_instructions.sh own=build-bench/bench/row_instructions \
 	  library=build-bench/bench/row_instructions_library_exp_log
+	./build-bench/bench/field_editor_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/whole_run_bench $(BENCH_ROUNDS)
 	./build-bench/bench/many_rows_bench $(MANY_ROWS_ROUNDS)
 	./build-bench/bench/library_bench $(LIBRARY_ROUNDS)
