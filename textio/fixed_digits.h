@@ -5,7 +5,9 @@
 // made with integer arithmetic where the value and the decimals allow it
 // (every value of the table). The values of a table's fields, below 2^24
 // with at most 8 decimals, have a quicker way still: their integer part and
-// decimals rounded apart, and their digits made eight or sixteen at once.
+// decimals rounded apart, and their digits made eight or sixteen at once;
+// those from 2^24 up to 2^53 are integers, whose sixteen digits at most are
+// made the same way.
 #pragma once
 
 #include <array>
@@ -278,6 +280,33 @@ inline DigitWords digit_words(const RoundedParts& parts, int decimals) {
   const std::uint64_t integer = eight_digit_values(parts.integer);
   return {ascii_digits(integer), ascii_digits(eight_digit_values(decimal_word)), significant_digits(integer)};
 #endif
+}
+
+// ---- From 2^24 to 2^53 with at most 8 decimals: integers. ----
+
+/// The bits of the least magnitude (2^53) from which a value is no longer
+/// edited as an integer of at most sixteen digits. From 2^24 on a single
+/// has no fraction bits: it is m * 2^e with m below 2^24 and e from 1, an
+/// integer that 64 bits hold exactly, of eight digits at least (2^24 is
+/// 16777216) and of sixteen at most (2^53 is below 10^16).
+inline constexpr std::uint32_t kQuickIntegerLimitBits = 0x5A000000;
+
+/// The integer value of a magnitude from 2^24 up to 2^53 (its sign bit
+/// clear, its bits from kQuickLimitBits up to kQuickIntegerLimitBits).
+inline std::uint64_t integer_value(float magnitude) {
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  const std::uint64_t significand = (bits & 0x7FFFFF) | 0x800000;
+  return significand << ((bits >> 23) - 150);
+}
+
+/// The digits of an integer from 2^24 up to 10^16, as digit_words makes
+/// those of a rounded value: the eight in front of its last eight as the
+/// integer word (integer_digits of them without leading zeros, none below
+/// 10^8), its last eight as the decimals word.
+inline DigitWords integer_digit_words(std::uint64_t value) {
+  constexpr std::uint64_t kEightDigits = 100000000;
+  return digit_words({static_cast<std::uint32_t>(value / kEightDigits), static_cast<std::uint32_t>(value % kEightDigits)},
+                     kQuickDecimals);
 }
 
 /// Stores the eight bytes of `word` at `at`, its lowest byte first.

@@ -257,18 +257,48 @@ void quick_field(char* field, std::size_t columns, std::size_t places, float mag
   put_word(field + integer_columns + 1, words.decimals);
 }
 
+// Eight zeros, the decimals of an integer.
+constexpr std::uint64_t kEightZeros = 0x3030303030303030;
+
+// The field of a value from 2^24 up to 2^53 with at most 8 decimals, an
+// integer with no rounding to do: its digits, the point and `places`
+// zeros, and the sign of a negative value, which is never a rounded zero.
+// After the blanks it is laid out from the front: the sign, the word of
+// the digits in front of the last eight cut to its digits, the word of the
+// last eight, the point, a word of zeros. The bytes a word stores past its
+// place are covered by the next; those of the last fall in the scratch.
+void integer_field(char* field, std::size_t columns, std::size_t places, float magnitude, bool negative) {
+  const DigitWords words = integer_digit_words(integer_value(magnitude));
+  const auto leading = static_cast<std::size_t>(words.integer_digits);
+  const std::size_t text = (negative ? 1 : 0) + leading + 8 + 1 + places;
+  if (text > columns) return overflow_fill(field, columns);
+  char* at = put_blanks(field, columns - text);
+  if (negative) *at++ = '-';
+  put_word(at, leading == 0 ? 0 : words.integer >> (8 * (8 - leading)));
+  at += leading;
+  put_word(at, words.decimals);
+  at[8] = '.';
+  put_word(at + 9, kEightZeros);
+}
+
 // The bits of a single without its sign: those of the smallest normal
 // value.
 constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
 
-// The one editor of a field: the quick one for a zero or a normal value
-// below 2^24 with at most 8 decimals, the general one for the rest.
+// The one editor of a field: with at most 8 decimals the quick one for a
+// zero or a normal value below 2^24 and the one of integers from there up
+// to 2^53, the general one for the rest.
 void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  if (places <= static_cast<std::size_t>(kQuickDecimals) && magnitude < kQuickLimitBits &&
-      (magnitude >= kSmallestNormalBits || magnitude == 0)) {
-    return quick_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+  if (places <= static_cast<std::size_t>(kQuickDecimals)) {
+    if (magnitude < kQuickLimitBits) {
+      if (magnitude >= kSmallestNormalBits || magnitude == 0) {
+        return quick_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+      }
+    } else if (magnitude < kQuickIntegerLimitBits) {
+      return integer_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    }
   }
   exact_field(field, x, columns, places);
 }
@@ -355,14 +385,35 @@ char* quick_decimal(char* out, int places, float magnitude, bool negative) {
 static_assert(decimal_text_room(0) >= 1 + 8 + 1 + 8,
               "room for a quick text's sign, integer word, point and whole word of decimals");
 
+// The text of a value from 2^24 up to 2^53 with at most 8 decimals, as
+// integer_field makes its field without the blanks: the sign of a negative
+// value, the digits, the point and `places` zeros.
+char* integer_decimal(char* out, int places, float magnitude, bool negative) {
+  const DigitWords words = integer_digit_words(integer_value(magnitude));
+  const int leading = words.integer_digits;
+  if (negative) *out++ = '-';
+  put_word(out, leading == 0 ? 0 : words.integer >> (8 * (8 - leading)));
+  out += leading;
+  put_word(out, words.decimals);
+  out[8] = '.';
+  put_word(out + 9, kEightZeros);
+  return out + 9 + places;
+}
+
+static_assert(decimal_text_room(0) >= 1 + 16 + 1 + 8,
+              "room for an integer text's sign, sixteen digits, point and whole word of zeros");
+
 }  // namespace
 
 char* edit_decimal_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  if (decimals <= kQuickDecimals && magnitude < kQuickLimitBits) {
-    return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+  if (decimals <= kQuickDecimals) {
+    if (magnitude < kQuickLimitBits) return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    if (magnitude < kQuickIntegerLimitBits) {
+      return integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    }
   }
   return detail::edit_decimal_exactly_into(out, x, decimals);
 }

@@ -52,10 +52,11 @@ constexpr std::size_t decimal_text_room(int decimals) {
 char* edit_decimal_into(char* out, float x, int decimals);
 
 namespace detail {
-/// The general exact editor alone, without the quick way that a zero or a
-/// normal value below 2^24 with at most 8 decimals takes: the same bytes
-/// as edit_fixed_point_field and edit_decimal_into for every value, for
-/// the tests to hold the quick way against.
+/// The general exact editor alone, without the quick ways that a zero or a
+/// normal value below 2^24 and an integer from 2^24 up to 2^53, each with
+/// at most 8 decimals, take: the same bytes as edit_fixed_point_field and
+/// edit_decimal_into for every value, for the tests to hold the quick ways
+/// against.
 void edit_fixed_point_field_exactly(RecordBuffer& record, float x, int width, int decimals);
 char* edit_decimal_exactly_into(char* out, float x, int decimals);
 }  // namespace detail

@@ -331,12 +331,44 @@ std::string describe(float x, int width, int decimals) {
 // The widths of the table's fields and of the energy columns.
 constexpr int kFieldWidths[] = {9, 10, 11, 12, 13, 14};
 
+// Integers from 2^24 up to 2^53, where the quick way of integers could go
+// wrong: either side of 2^24, where it starts, of 2^53, where it ends, and
+// of each power of ten from 10^8 to 10^15, where the count of digits
+// changes (10^8 is where the digits in front of the last eight start), the
+// largest single below 2^53, both signs of each.
+std::vector<float> integer_hard_values() {
+  std::vector<float> values;
+  const auto both_signs = [&values](float x) {
+    values.push_back(x);
+    values.push_back(-x);
+  };
+  for (const std::uint32_t middle : {kQuickLimitBits, kQuickIntegerLimitBits}) {
+    for (std::uint32_t bits = middle - 8; bits <= middle + 8; ++bits) both_signs(from_bits(bits));
+  }
+  for (double power = 1e8; power <= 1e15; power *= 10) {
+    const auto near = static_cast<float>(power);
+    both_signs(near);
+    float below = near;
+    float above = near;
+    for (int step = 0; step < 3; ++step) {
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, kInfinity);
+      both_signs(below);
+      both_signs(above);
+    }
+  }
+  both_signs(exact_single(9007198717870080.0));  // (2^24 - 1) * 2^29, the largest below 2^53
+  both_signs(exact_single(99999992.0));
+  both_signs(exact_single(100000000.0));
+  return values;
+}
+
 // Values where the quick way could go wrong: exact ties at every count of
 // decimals (odd multiples of 2^-(d+1)), values that round up into a new
 // digit (9.9999995 to 10.000000 and the like), either side of 2^24, where
 // the quick way ends, the largest single, the smallest normal value and
 // subnormals, zeros of both signs, values that round to zero with a sign,
-// NaN and the infinities.
+// NaN and the infinities; and the integers of integer_hard_values.
 std::vector<float> hard_values() {
   std::vector<float> values = {0.0f,
                                -0.0f,
@@ -381,17 +413,18 @@ std::vector<float> hard_values() {
       }
     }
   }
+  for (const float x : integer_hard_values()) values.push_back(x);
   return values;
 }
 
 // Every hard value at every count of decimals of the quick way and a few
 // beyond it, in every width from too narrow for the point and decimals to
-// wider than the longest text of eight integer digits and its sign.
+// wider than the longest text of sixteen integer digits and its sign.
 TEST(QuickField, HardValuesGiveTheExactEditorsBytes) {
   QuickAgainstExact editors;
   for (const float x : hard_values()) {
     for (int decimals = 0; decimals <= kQuickDecimals + 2; ++decimals) {
-      for (int width = 0; width <= decimals + 12; ++width) {
+      for (int width = 0; width <= decimals + 20; ++width) {
         ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
             << describe(x, width, decimals);
       }
@@ -469,6 +502,34 @@ TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickSweep, testing::Range(0, kQuickDecimals + 1));
 
+// A sampled sweep of the integers from 2^24 up to 2^53 at one count of
+// decimals, both signs: every 97th pattern in each of the table's widths
+// and its text without a width, and every pattern within 2^12 of 2^53,
+// where the quick way of integers ends.
+class QuickIntegerSweep : public testing::TestWithParam<int> {};
+
+TEST_P(QuickIntegerSweep, GivesTheExactEditorsBytes) {
+  const int decimals = GetParam();
+  QuickAgainstExact editors;
+  const auto check = [&](float x) {
+    for (const int width : kFieldWidths) {
+      ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+          << describe(x, width, decimals);
+    }
+    ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+  };
+  for (const std::uint32_t sign : {0u, 0x80000000u}) {
+    for (std::uint32_t bits = kQuickLimitBits; bits < kQuickIntegerLimitBits; bits += 97) {
+      ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
+    }
+    for (std::uint32_t bits = kQuickIntegerLimitBits - 0x1000; bits < kQuickIntegerLimitBits + 0x1000; ++bits) {
+      ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickIntegerSweep, testing::Range(0, kQuickDecimals + 1));
+
 // Every one of the 2^32 bit patterns at a count of decimals of the table,
 // in each width the table and the energy columns give it, and its text
 // without a width. Minutes of work for each count: run by hand, with
@@ -494,6 +555,36 @@ TEST_P(EveryBitPattern, GivesTheExactEditorsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_TableDecimals, EveryBitPattern,
+                         testing::Values(TableDecimals{3, {9, 10}}, TableDecimals{5, {14, 10}}, TableDecimals{6, {10}},
+                                         TableDecimals{7, {11}}, TableDecimals{8, {12}}),
+                         [](const testing::TestParamInfo<TableDecimals>& info) {
+                           return "decimals_" + std::to_string(info.param.decimals);
+                         });
+
+// Every bit pattern of an integer from 2^24 up to 2^53, both signs, at a
+// count of decimals of the table, in each width the table and the energy
+// columns give it, and its text without a width: the quick way of integers
+// whole. Minutes of work for each count: run by hand, with
+// --gtest_also_run_disabled_tests --gtest_filter='*EveryIntegerBitPattern*'.
+class EveryIntegerBitPattern : public testing::TestWithParam<TableDecimals> {};
+
+TEST_P(EveryIntegerBitPattern, GivesTheExactEditorsBytes) {
+  const TableDecimals& table = GetParam();
+  QuickAgainstExact editors;
+  for (const std::uint32_t sign : {0u, 0x80000000u}) {
+    for (std::uint32_t bits = kQuickLimitBits; bits < kQuickIntegerLimitBits; ++bits) {
+      const float x = from_bits(sign | bits);
+      for (const int width : table.widths) {
+        ASSERT_EQ(editors.field(x, width, table.decimals), editors.exact_field(x, width, table.decimals))
+            << describe(x, width, table.decimals);
+      }
+      ASSERT_EQ(editors.text(x, table.decimals), editors.exact_text(x, table.decimals))
+          << describe(x, 0, table.decimals);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_TableDecimals, EveryIntegerBitPattern,
                          testing::Values(TableDecimals{3, {9, 10}}, TableDecimals{5, {14, 10}}, TableDecimals{6, {10}},
                                          TableDecimals{7, {11}}, TableDecimals{8, {12}}),
                          [](const testing::TestParamInfo<TableDecimals>& info) {
