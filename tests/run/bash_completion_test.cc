@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/table_rows.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -132,6 +133,50 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletionCase{"after_the_end_of_options", {"--", "-"}, Offer::nothing, ""},
                     CompletionCase{"after_the_end_of_options_nothing", {"--exact", "--", "0", ""},
                                    Offer::nothing, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The keys that --columns takes, from the program's own list: "all", every
+// column's key and the pressure asked for's.
+Words column_keys() {
+  Words keys = {"all", std::string(app::p_set_key)};
+  for (int number = 0; number < app::column_number_count; ++number) keys.emplace_back(app::row_column(number).key);
+  return keys;
+}
+
+struct ColumnsCase {
+  const char* name;
+  Words words;
+  std::string before;  // what stands in front of each offered key: the option, the keys before the last comma
+  std::string typed;   // what of the last key is typed already
+};
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnsCompletion : public testing::TestWithParam<ColumnsCase> {};
+
+// Behind the keys of the list so far, the keys that begin as the last one
+// is typed, with no blank after them: the list may go on after a comma.
+TEST_P(ColumnsCompletion, OffersTheKeysThatBeginAsTheLastIsTyped) {
+  const ColumnsCase& c = GetParam();
+  Words expected;
+  for (const std::string& key : column_keys()) {
+    if (key.starts_with(c.typed)) expected.push_back(c.before + key);
+  }
+  std::sort(expected.begin(), expected.end());
+  const Completion completion = complete(c.words);
+  EXPECT_EQ(completion.replies, expected);
+  EXPECT_TRUE(completion.nospace);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColumnsCompletion,
+    testing::Values(ColumnsCase{"in_one_word", {"--columns=h"}, "--columns=", "h"},
+                    ColumnsCase{"in_one_word_after_a_comma", {"--columns=t_C,s"}, "--columns=t_C,", "s"},
+                    ColumnsCase{"after_equals", {"--columns", "="}, "", ""},
+                    ColumnsCase{"after_equals_and_a_comma", {"--columns", "=", "t_C,u"}, "t_C,", "u"},
+                    ColumnsCase{"apart", {"--columns", "rho"}, "", "rho"},
+                    ColumnsCase{"apart_after_two_keys", {"--columns", "t_C,p_MPa,"}, "t_C,p_MPa,", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
