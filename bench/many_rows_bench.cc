@@ -84,8 +84,10 @@ double seconds_of(Body body) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The routines for each temperature, in order, as a table computes them;
-// the sum keeps the compiler from dropping the work.
+// The routines for each temperature, in order, as a table computes them,
+// with the energy values too when asked; the sum keeps the compiler from
+// dropping the work.
+template <bool with_energies>
 float routines_for(const std::vector<float>& temperatures) {
   props::LiquidVolumeState state;
   float sum = 0.0f;
@@ -95,21 +97,10 @@ float routines_for(const std::vector<float>& temperatures) {
     props::saturated_liquid_volume(state, T, P_MPa, v1);
     props::saturated_vapour_volume(T, P_MPa, v2);
     sum += P_kgf + v1 + props::narrowed(1.0 / double(v2));
-  }
-  return sum;
-}
-
-// The same with the energy values of each row as well.
-float routines_with_energies_for(const std::vector<float>& temperatures) {
-  props::LiquidVolumeState state;
-  float sum = 0.0f;
-  for (const float T : temperatures) {
-    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f, v1 = 0.0f, v2 = 0.0f;
-    props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
-    props::saturated_liquid_volume(state, T, P_MPa, v1);
-    props::saturated_vapour_volume(T, P_MPa, v2);
-    const props::SaturationEnergies e = props::saturation_energies(T, P_MPa);
-    sum += P_kgf + v1 + props::narrowed(1.0 / double(v2)) + e.h2 + e.hfg + e.s1 + e.s2 + e.u1 + e.u2;
+    if constexpr (with_energies) {
+      const props::SaturationEnergies e = props::saturation_energies(T, P_MPa);
+      sum += e.h2 + e.hfg + e.s1 + e.s2 + e.u1 + e.u2;
+    }
   }
   return sum;
 }
@@ -152,17 +143,17 @@ int main(int argc, char** argv) {
   };
   std::vector<Contender> contenders;
   contenders.push_back(
-      {"loop, 1,000,001 temperatures", [&] { return seconds_of([&] { sink = routines_for(by_degree); }); }});
+      {"loop, 1,000,001 temperatures", [&] { return seconds_of([&] { sink = routines_for<false>(by_degree); }); }});
   contenders.push_back({"csv", program({"--format=csv", "--step=0.001", "0", "1000"})});
   contenders.push_back({"csv --exact", program({"--format=csv", "--exact", "--step=0.001", "0", "1000"})});
   contenders.push_back({"table", program({"--step=0.001", "0", "1000"})});
   contenders.push_back({"csv to /dev/null", program_to_null({"--format=csv", "--step=0.001", "0", "1000"})});
   contenders.push_back({"table to /dev/null", program_to_null({"--step=0.001", "0", "1000"})});
-  contenders.push_back({"loop with the energy values",
-                        [&] { return seconds_of([&] { sink = routines_with_energies_for(by_degree); }); }});
-  contenders.push_back({"csv --columns=all", program({"--format=csv", "--columns=all", "--step=0.001", "0", "1000"})});
   contenders.push_back(
-      {"loop, 219,991 saturation temperatures", [&] { return seconds_of([&] { sink = routines_for(saturation); }); }});
+      {"loop with the energy values", [&] { return seconds_of([&] { sink = routines_for<true>(by_degree); }); }});
+  contenders.push_back({"csv --columns=all", program({"--format=csv", "--columns=all", "--step=0.001", "0", "1000"})});
+  contenders.push_back({"loop, 219,991 saturation temperatures",
+                        [&] { return seconds_of([&] { sink = routines_for<false>(saturation); }); }});
   contenders.push_back({"the search alone", [&] {
                           return seconds_of([&] {
                             float sum = 0.0f;

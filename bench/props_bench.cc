@@ -36,12 +36,7 @@ using bench::step;
 // this benchmark alone.
 void BM_TableRows(benchmark::State& state) {
   for (auto _ : state) {
-    bench::table_rows([](float P_MPa, float P_kgf, float v1, float density) {
-      benchmark::DoNotOptimize(P_MPa);
-      benchmark::DoNotOptimize(P_kgf);
-      benchmark::DoNotOptimize(v1);
-      benchmark::DoNotOptimize(density);
-    });
+    bench::table_rows([](const bench::Row& row) { benchmark::DoNotOptimize(row); });
   }
   state.counters["per_row"] =
       benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -51,21 +46,10 @@ BENCHMARK(BM_TableRows);
 // The same rows with their enthalpy, entropy and internal energy as well.
 void BM_TableRowsWithEnergies(benchmark::State& state) {
   for (auto _ : state) {
-    props::LiquidVolumeState liquid;
-    for (int t = first_T; t <= last_T; t += step) {
-      const float T = static_cast<float>(t);
-      float P_bar, P_MPa, P_kgf, v1, v2;
-      props::saturation_pressure(T, P_bar, P_MPa, P_kgf);
-      props::saturated_liquid_volume(liquid, T, P_MPa, v1);
-      props::saturated_vapour_volume(T, P_MPa, v2);
-      const float density = props::narrowed(1.0 / static_cast<double>(v2));
-      const props::SaturationEnergies energies = props::saturation_energies(T, P_MPa);
-      benchmark::DoNotOptimize(P_MPa);
-      benchmark::DoNotOptimize(P_kgf);
-      benchmark::DoNotOptimize(v1);
-      benchmark::DoNotOptimize(density);
-      benchmark::DoNotOptimize(energies);
-    }
+    bench::table_rows([](const bench::Row& row) {
+      benchmark::DoNotOptimize(row);
+      benchmark::DoNotOptimize(props::saturation_energies(row.T, row.P_MPa));
+    });
   }
   state.counters["per_row"] =
       benchmark::Counter(rows_per_table, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

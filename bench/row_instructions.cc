@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // Every value goes into the sum, so that no routine can be left out.
   double sum = 0;
   for (long i = 0; i < tables; ++i) {
-    bench::table_rows([&](float P_MPa, float P_kgf, float v1, float density) { sum += P_MPa + P_kgf + v1 + density; });
+    bench::table_rows([&](const bench::Row& row) { sum += row.P_MPa + row.P_kgf + row.v1 + row.density; });
   }
   std::printf("%.9g\n", sum);
   return 0;

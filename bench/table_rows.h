@@ -14,8 +14,13 @@ inline constexpr int last_T = 370;
 inline constexpr int step = 10;
 inline constexpr int rows_per_table = (last_T - first_T) / step + 1;
 
-/// One table's rows; `keep` receives each row's printed values, so that
-/// none of them can be left out.
+/// A row's printed values, and its temperature.
+struct Row {
+  float T, P_MPa, P_kgf, v1, density;
+};
+
+/// One table's rows; `keep` receives each row, so that none of its values
+/// can be left out.
 template <typename Keep>
 void table_rows(Keep&& keep) {
   props::LiquidVolumeState liquid;
@@ -26,7 +31,7 @@ void table_rows(Keep&& keep) {
     props::saturated_liquid_volume(liquid, T, P_MPa, v1);
     props::saturated_vapour_volume(T, P_MPa, v2);
     const float density = props::narrowed(1.0 / static_cast<double>(v2));
-    keep(P_MPa, P_kgf, v1, density);
+    keep(Row{T, P_MPa, P_kgf, v1, density});
   }
 }
 

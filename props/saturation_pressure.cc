@@ -8,17 +8,8 @@ namespace props {
 using namespace saturation_line;
 
 void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kgf) {
-  // θ = (T + T0) / Tc; the single sum is exact in double.
-  const double theta = (static_cast<double>(T) + static_cast<double>(T0)) / static_cast<double>(Tc);
-  // u = 1 − θ
-  const double u = 1.0 - theta;
-
-  // Each power from the previous narrowed one and the double u:
-  // u2 = narrowed(u·u), u3 = narrowed(u2·u), u4 = narrowed(u3·u), u5 = narrowed(u4·u)
-  const float u2 = narrowed(u * u);
-  const float u3 = narrowed(static_cast<double>(u2) * u);
-  const float u4 = narrowed(static_cast<double>(u3) * u);
-  const float u5 = narrowed(static_cast<double>(u4) * u);
+  // θ, u = 1 − θ and the narrowed powers of u (saturation_line_powers).
+  const auto [theta, u, u2, u3, u4, u5] = saturation_line_powers(T);
 
   // N = (((k1·u + k2·u2) + k3·u3) + k4·u4) + k5·u5
   const double N =

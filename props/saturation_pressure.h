@@ -1,6 +1,8 @@
 // Saturation pressure of water from the IFC-67 saturation line (K-function).
 #pragma once
 
+#include "props/narrowed.h"
+
 namespace props {
 
 /// Fixed data of the saturation line, at the precision it is stored in.
@@ -21,6 +23,29 @@ inline constexpr float MPa_per_bar = 0.1f;
 inline constexpr float bar_per_kgf_per_cm2 = 0.980665f;
 inline constexpr float cm2_per_m2 = 10000.0f;
 }  // namespace saturation_line
+
+/// θ, u = 1 − θ and the powers of u at T, as saturation_pressure forms
+/// them: each power from the previous narrowed one and the double u. The
+/// saturation-temperature search reads the same powers.
+struct SaturationLinePowers {
+  double theta;
+  double u;
+  float u2, u3, u4, u5;
+};
+
+inline SaturationLinePowers saturation_line_powers(float T) {
+  using namespace saturation_line;
+  // θ = (T + T0) / Tc; the single sum is exact in double.
+  const double theta = (static_cast<double>(T) + static_cast<double>(T0)) / static_cast<double>(Tc);
+  // u = 1 − θ
+  const double u = 1.0 - theta;
+  // u2 = narrowed(u·u), u3 = narrowed(u2·u), u4 = narrowed(u3·u), u5 = narrowed(u4·u)
+  const float u2 = narrowed(u * u);
+  const float u3 = narrowed(static_cast<double>(u2) * u);
+  const float u4 = narrowed(static_cast<double>(u3) * u);
+  const float u5 = narrowed(static_cast<double>(u4) * u);
+  return {theta, u, u2, u3, u4, u5};
+}
 
 /// Saturation pressure at T (°C) in bar, MPa and kgf/m² absolute, written
 /// in that order. Any T is evaluated; a result outside the single range is

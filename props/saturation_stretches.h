@@ -4,7 +4,6 @@
 // both statements below for every single of the range.
 #pragma once
 
-#include "props/narrowed.h"
 #include "props/saturation_pressure.h"
 
 namespace props {
@@ -26,14 +25,8 @@ struct SaturationPowers {
 };
 
 inline SaturationPowers saturation_powers(float T) {
-  using namespace saturation_line;
-  const double theta = (static_cast<double>(T) + static_cast<double>(T0)) / static_cast<double>(Tc);
-  const double u = 1.0 - theta;
-  const float u2 = narrowed(u * u);
-  const float u3 = narrowed(static_cast<double>(u2) * u);
-  const float u4 = narrowed(static_cast<double>(u3) * u);
-  const float u5 = narrowed(static_cast<double>(u4) * u);
-  return {u2, u3, u4, u5};
+  const SaturationLinePowers powers = saturation_line_powers(T);
+  return {powers.u2, powers.u3, powers.u4, powers.u5};
 }
 
 }  // namespace props

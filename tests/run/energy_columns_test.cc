@@ -17,23 +17,13 @@
 namespace {
 
 using Arguments = std::vector<std::string>;
+using vaptab_test::split;
 
 VaptabRun run_with(const Arguments& arguments) {
   TemporaryDirectory directory;
   ChildOptions options;
   options.extra_environment.push_back("LC_ALL=C");
   return vaptab_test::run_vaptab_in(directory, options, arguments);
-}
-
-std::vector<std::string> split_at(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
 }
 
 // The published IFC-67 values at 100, 200 and 300 °C (an independent
@@ -66,19 +56,19 @@ TEST_P(KnownValues, AreThePublishedOnesInEveryFormat) {
   std::vector<std::vector<std::string>> rows;
   if (c.separator == 'j') {
     // {"t_C": 100.000, "h1_kJ_kg": 419.065, ...} on a line of its own.
-    for (std::string line : split_at(run.console, '\n')) {
+    for (std::string line : split(run.console, '\n')) {
       if (line.find('{') == std::string::npos) continue;
       if (line.back() == ',') line.pop_back();  // the comma that parts it from the next row
       std::vector<std::string> values;
-      for (const std::string& pair : split_at(line, ',')) values.push_back(pair.substr(pair.find(':') + 2));
+      for (const std::string& pair : split(line, ',')) values.push_back(pair.substr(pair.find(':') + 2));
       for (std::string& value : values) value = value.substr(0, value.find('}'));
       rows.push_back(values);
     }
   } else {
-    const std::vector<std::string> lines = split_at(run.console.substr(0, run.console.size() - 1), '\n');
+    const std::vector<std::string> lines = split(run.console.substr(0, run.console.size() - 1), '\n');
     EXPECT_EQ(lines[0], c.separator == ',' ? "t_C,h1_kJ_kg,h2_kJ_kg,s1_kJ_kgK,s2_kJ_kgK"
                                            : "t_C\th1_kJ_kg\th2_kJ_kg\ts1_kJ_kgK\ts2_kJ_kgK");
-    for (std::size_t k = 1; k < lines.size(); ++k) rows.push_back(split_at(lines[k], c.separator));
+    for (std::size_t k = 1; k < lines.size(); ++k) rows.push_back(split(lines[k], c.separator));
   }
   ASSERT_EQ(rows.size(), std::size(known_rows));
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -107,10 +97,10 @@ TEST(EnergyColumns, TheLiquidsValuesEndNear364Point64) {
   const VaptabRun csv = run_with({"--format=csv", "--columns=t_C,h1_kJ_kg,s1_kJ_kgK,u1_kJ_kg,hfg_kJ_kg,h2_kJ_kg",
                                   "--step=0.01", "364.62", "364.66"});
   ASSERT_EQ(csv.exit_status, 0) << csv.errors;
-  const std::vector<std::string> lines = split_at(csv.console.substr(0, csv.console.size() - 1), '\n');
+  const std::vector<std::string> lines = split(csv.console.substr(0, csv.console.size() - 1), '\n');
   ASSERT_EQ(lines.size(), 6u);
   for (std::size_t k = 1; k < lines.size(); ++k) {
-    const std::vector<std::string> values = split_at(lines[k], ',');
+    const std::vector<std::string> values = split(lines[k], ',');
     const bool has_liquid = k <= 2;  // 364.620 and 364.630
     for (std::size_t v = 1; v <= 4; ++v) EXPECT_EQ(values[v] == "NaN", !has_liquid) << lines[k];
     EXPECT_NE(values[5], "NaN") << lines[k];
@@ -127,16 +117,16 @@ TEST(EnergyColumns, TheLiquidsValuesEndNear364Point64) {
 TEST(EnergyColumns, AllColumnsByPressure) {
   const VaptabRun run = run_with({"--format=csv", "--pressure", "--columns=all", "1", "3"});
   ASSERT_EQ(run.exit_status, 0) << run.errors;
-  const std::vector<std::string> lines = split_at(run.console.substr(0, run.console.size() - 1), '\n');
+  const std::vector<std::string> lines = split(run.console.substr(0, run.console.size() - 1), '\n');
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "p_set_MPa,t_C,p_MPa,p_kgf_m2,v1_m3_kg,v2_m3_kg,rho2_kg_m3,h1_kJ_kg,h2_kJ_kg,hfg_kJ_kg,s1_kJ_kgK,s2_kJ_kgK,"
             "u1_kJ_kg,u2_kJ_kg");
   const VaptabRun six = run_with({"--format=csv", "--pressure", "1", "3"});
-  const std::vector<std::string> six_lines = split_at(six.console.substr(0, six.console.size() - 1), '\n');
+  const std::vector<std::string> six_lines = split(six.console.substr(0, six.console.size() - 1), '\n');
   for (std::size_t k = 1; k < lines.size(); ++k) {
     EXPECT_EQ(lines[k].substr(0, six_lines[k].size() + 1), six_lines[k] + ",");
-    const std::vector<std::string> values = split_at(lines[k], ',');
+    const std::vector<std::string> values = split(lines[k], ',');
     ASSERT_EQ(values.size(), 14u);
     const double h1 = std::strtod(values[7].c_str(), nullptr), h2 = std::strtod(values[8].c_str(), nullptr);
     EXPECT_NEAR(std::strtod(values[9].c_str(), nullptr), h2 - h1, 0.0011);
@@ -153,7 +143,7 @@ TEST(EnergyColumns, AllColumnsByPressure) {
 TEST(EnergyColumns, TheTablePageLaysTheChosenColumnsOut) {
   const VaptabRun run = run_with({"--columns=t_C,h1_kJ_kg,s2_kJ_kgK", "0.01", "60.01"});
   ASSERT_EQ(run.exit_status, 0) << run.errors;
-  const std::vector<std::string> lines = split_at(run.console, '\n');
+  const std::vector<std::string> lines = split(run.console, '\n');
   ASSERT_GE(lines.size(), 12u);
   // Titles, an empty line, the header, the blank line after it, the rows;
   // at 0.01 °C the published h1 0.0006 and s2 9.15746.
