@@ -1,11 +1,12 @@
 #!/bin/sh
-# Checks the Debian package DEB against the plain build in BUILD_DIR
-# (build/, the tested tree that `make test-deb` builds first): lintian, the
-# package's files, modes and fields, its program (unpacked) beside the
-# plain build's, its manual page, and that `cmake --install` of the plain
-# build keeps its own layout, the one `make install` gives from
-# build-program/ by the same install rules. As root on a throwaway machine
-# (CI=true) the package is also installed and removed again.
+# Checks the Debian package DEB, which dpkg-buildpackage made from debian/
+# (`make deb`), against the plain build in BUILD_DIR (build/, the tested
+# tree that `make test-deb` builds first): the package's files, modes and
+# fields, its program (unpacked) beside the plain build's, its manual page.
+# lintian has checked the whole upload before (make test-deb), and the
+# test install_staged checks what `make install` installs. As root on a
+# throwaway machine (CI=true) the package is also installed and removed
+# again.
 # Usage: scripts/check-deb.sh DEB BUILD_DIR
 set -eu
 deb=$1
@@ -24,9 +25,6 @@ fail() {
   exit 1
 }
 
-say "lintian --pedantic $deb"
-lintian --pedantic --fail-on error,warning "$deb" || fail "lintian reports an error or a warning"
-
 say "files, owners and modes"
 dpkg-deb -c "$deb" >"$scratch/listing"
 # Every directory 0755, every file 0644 but the program's 0755, all root's.
@@ -43,7 +41,6 @@ usr/bin/vaptab
 usr/share/bash-completion/completions/vaptab
 usr/share/doc/vaptab/changelog.Debian.gz
 usr/share/doc/vaptab/copyright
-usr/share/lintian/overrides/vaptab
 usr/share/man/man1/vaptab.1.gz
 FILES
 diff -u "$scratch/expected" "$scratch/files" || fail "the package's files"
@@ -57,6 +54,7 @@ case $(field Depends) in
   *) fail "Depends: '$(field Depends)' is not the C library's, read from the binary" ;;
 esac
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ "$(field Recommends)" = bash-completion ] || fail "Recommends: '$(field Recommends)' is not bash-completion"
 version=$(field Version)
 
 say "the unpacked program beside $build_dir/app/vaptab"
@@ -94,12 +92,6 @@ if [ -s "$scratch/man-warnings" ]; then
   cat "$scratch/man-warnings" >&2
   fail "the manual page renders with warnings"
 fi
-
-say "cmake --install $build_dir keeps the plain layout"
-env -u DESTDIR cmake --install "$build_dir" --prefix "$scratch/plain-install" >/dev/null
-(cd "$scratch/plain-install" && find . -type f | sort) >"$scratch/plain-files"
-printf './bin/vaptab\n./share/man/man1/vaptab.1\n' | diff -u - "$scratch/plain-files" ||
-  fail "the plain installation's files"
 
 if [ "$(id -u)" -ne 0 ] || [ "${CI:-}" != true ]; then
   say "install and removal skipped: they run as root on a throwaway machine (CI=true) only"

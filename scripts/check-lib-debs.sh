@@ -1,11 +1,11 @@
 #!/bin/sh
-# Checks the library's Debian packages: lintian, their files, modes and
-# fields; then, unpacked into a scratch tree, the README's C program built
-# against them prints the 100 °C row. As root on a throwaway machine
-# (CI=true) they are also installed: the C program builds with
-# `cc hello.c $(pkg-config --cflags --libs vaptab)`, a CMake project finds
-# the library with find_package(vaptab), and Debian's python3 imports the
-# module and makes a table; then they are removed again.
+# Checks the library's Debian packages, which dpkg-buildpackage made from
+# debian/ (`make deb`; lintian has checked them before, in make test-deb):
+# their files, modes and fields; then, unpacked into a scratch tree, the
+# README's C program built against them prints the 100 °C row. As root on
+# a throwaway machine (CI=true) they are also installed and removed again;
+# the examples against the installed packages are the autopkgtests of
+# debian/tests, which scripts/run-autopkgtests.sh runs after this.
 # Usage: scripts/check-lib-debs.sh LIBVAPTAB1_DEB LIBVAPTAB_DEV_DEB PYTHON3_VAPTAB_DEB
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,8 +32,6 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib_dir=usr/lib/$multiarch
 for deb in "$@"; do
   package=$(dpkg-deb -f "$deb" Package)
-  say "lintian --pedantic $deb"
-  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian reports an error or a warning for $package"
   dpkg-deb -c "$deb" >"$scratch/listing"
   # Every directory 0755, every file 0644 (the shared library too), all root's.
   awk '{ mode = $1 ~ /^d/ ? "drwxr-xr-x" : $1 ~ /^l/ ? "lrwxrwxrwx" : "-rw-r--r--"
@@ -53,7 +51,7 @@ expect_files() {
   sort >"$scratch/expected"
   diff -u "$scratch/expected" "$scratch/$1.files" || fail "the files of $1"
 }
-doc_files() { printf 'usr/share/doc/%s/changelog.Debian.gz\nusr/share/doc/%s/copyright\nusr/share/lintian/overrides/%s\n' "$1" "$1" "$1"; }
+doc_files() { printf 'usr/share/doc/%s/changelog.Debian.gz\nusr/share/doc/%s/copyright\n' "$1" "$1"; }
 { printf '%s/libvaptab.so.1\n%s/libvaptab.so.1.0.0\n' "$lib_dir" "$lib_dir"; doc_files libvaptab1; } | expect_files libvaptab1
 {
   printf 'usr/include/vaptab.h\n'
@@ -72,9 +70,15 @@ doc_files() { printf 'usr/share/doc/%s/changelog.Debian.gz\nusr/share/doc/%s/cop
 # ldconfig by trigger, with no maintainer script; a symbols and a shlibs file.
 printf 'control\nmd5sums\nshlibs\nsymbols\ntriggers\n' | diff -u - "$scratch/libvaptab1.control" ||
   fail "the control files of libvaptab1"
-for package in libvaptab-dev python3-vaptab; do
-  printf 'control\nmd5sums\n' | diff -u - "$scratch/$package.control" || fail "the control files of $package"
-done
+printf 'control\nmd5sums\n' | diff -u - "$scratch/libvaptab-dev.control" || fail "the control files of libvaptab-dev"
+# dh_python3's maintainer scripts byte-compile the module at installation
+# (py3compile) and take the compiled files away at removal (py3clean).
+printf 'control\nmd5sums\npostinst\nprerm\n' | diff -u - "$scratch/python3-vaptab.control" ||
+  fail "the control files of python3-vaptab"
+case $(dpkg-deb -f "$3" Depends) in
+  *python3-numpy-abi*) ;;
+  *) fail "python3-vaptab does not depend on numpy's ABI (dh_numpy3)" ;;
+esac
 [ "$(readlink "$scratch/root/$lib_dir/libvaptab.so")" = libvaptab.so.1 ] || fail "libvaptab.so is not the link to libvaptab.so.1"
 
 say "the C example against the unpacked packages"
@@ -100,27 +104,16 @@ for path in /usr/include/vaptab.h "/$lib_dir/libvaptab.so.1"; do
     exit 0
   fi
 done
-say "apt-get install of the three, then the examples"
+say "apt-get install of the three"
 installed=yes
 apt-get install -y -qq "$@" >/dev/null 2>&1 || fail "apt-get install $*"
 for package in $packages; do
   [ "$(dpkg-query -W -f='${Status}' "$package")" = "install ok installed" ] || fail "$package is not installed"
 done
-mkdir "$scratch/c"
-(cd "$scratch/c" && cp "$examples/hello.c" . &&
-  # shellcheck disable=SC2046 # pkg-config's words
-  cc hello.c $(pkg-config --cflags --libs vaptab) && ./a.out) >"$scratch/c.out" ||
-  fail "cc hello.c \$(pkg-config --cflags --libs vaptab)"
-diff "$scratch/c.out" "$examples/hello.out" || fail "the installed C program's row"
-cmake -S "$examples/cmake" -B "$scratch/cmake" >/dev/null || fail "cmake of the find_package(vaptab) project"
-cmake --build "$scratch/cmake" >/dev/null || fail "the build of the find_package(vaptab) project"
-"$scratch/cmake/hello" | diff - "$examples/hello.out" || fail "the CMake project's program's row"
-(cd "$scratch" && env -u PYTHONPATH /usr/bin/python3 -c 'import pickle, vaptab
-assert vaptab.__file__ == "/usr/lib/python3/dist-packages/vaptab/__init__.py", vaptab.__file__
-assert pickle.loads(pickle.dumps(vaptab.table)) is vaptab.table
-assert len(vaptab.table(0, 370)) == 38') || fail "Debian's python3: import vaptab; vaptab.table(0, 370)"
-env -u PYTHONPATH /usr/bin/python3 "$examples/hello.py" | diff - "$examples/hello.out" || fail "hello.py's row"
-
+# ldconfig ran by libvaptab1's trigger, py3compile by python3-vaptab's postinst.
+ldconfig -p | grep -q "libvaptab.so.1 .*=> .*/libvaptab.so.1$" || fail "ldconfig does not know libvaptab.so.1"
+ls /usr/lib/python3/dist-packages/vaptab/__pycache__/__init__.*.pyc >/dev/null 2>&1 ||
+  fail "the module was not byte-compiled at installation"
 say "apt-get remove"
 apt-get remove -y -qq $packages >/dev/null 2>&1 || fail "apt-get remove $packages"
 installed=no

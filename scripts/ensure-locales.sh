@@ -2,9 +2,11 @@
 # Makes sure that the locales the tests run the program under exist:
 # ja_JP.UTF-8 and de_DE.UTF-8, in which CUPS and other programs answer in
 # Japanese and German. On a throwaway machine (CI=true, as root) it
-# installs Debian's locales package when missing and generates them;
+# generates them with locale-gen of Debian's locales package, a build
+# dependency of debian/control (scripts/install-build-deps.sh installs it);
 # anywhere else it changes nothing. Exits 0 when both exist afterwards,
-# 1 otherwise (the tests that need them then skip outside CI).
+# 1 otherwise (the tests that need them then skip outside CI). Run by the
+# printing test itself.
 set -u
 wanted="ja_JP.UTF-8 de_DE.UTF-8"
 
@@ -24,10 +26,8 @@ exec 9>"${TMPDIR:-/tmp}/vaptab-ensure-locales.lock"
 flock 9 2>/dev/null || true
 if all_present; then exit 0; fi
 if ! command -v locale-gen >/dev/null 2>&1; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends locales >/dev/null 2>&1 ||
-    { apt-get update -qq >/dev/null 2>&1 &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends locales >/dev/null 2>&1; } ||
-    { echo "the locales package could not be installed"; exit 1; }
+  echo "no locale-gen: the locales package is missing (scripts/install-build-deps.sh installs it)"
+  exit 1
 fi
 for name in $wanted; do
   line="$name UTF-8"

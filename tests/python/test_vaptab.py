@@ -631,7 +631,7 @@ class Pandas(unittest.TestCase):
         try:
             import pandas
         except ImportError:
-            # scripts/ensure-python-tools.sh installs it on a CI machine.
+            # scripts/install-build-deps.sh installs it (debian/control).
             if os.environ.get("CI") == "true":
                 raise
             self.skipTest("python3-pandas is not installed")

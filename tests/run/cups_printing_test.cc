@@ -1,8 +1,9 @@
 // Destination 2 through a real CUPS scheduler with its PDF printer as the
 // default: the program's job against the same table printed by lp from the
 // table file converted to UTF-8, page for page and pixel for pixel. Skipped
-// where no scheduler with such a printer answers (scripts/ensure-cups.sh
-// sets one up on a throwaway machine).
+// where no scheduler with such a printer answers (the CTest fixture
+// cups_scheduler, scripts/cups-scheduler.sh, starts one on a throwaway
+// machine).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -116,7 +117,7 @@ class CupsPrinting : public testing::Test {
     lock_fd_ = ::open("/tmp/vaptab-cups-printing-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_EX);
     static const bool ready = pdf_printer_ready();  // waited for once
-    if (!ready) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/ensure-cups.sh)";
+    if (!ready) GTEST_SKIP() << "no CUPS scheduler with the PDF printer as default (scripts/cups-scheduler.sh)";
     if (!shell("command -v pdftoppm iconv lp")) GTEST_SKIP() << "pdftoppm, iconv or lp is missing";
     if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) GTEST_SKIP() << "the PDF printer's backend is missing";
     output_ = pdf_directory();
