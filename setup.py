@@ -54,8 +54,13 @@ module = Pybind11Extension(
 # tree of `make build`: its objects go to build-python/ instead, or where
 # VAPTAB_PYTHON_BUILD_DIR says (the CTest test's own folder).
 build_base = os.environ.get("VAPTAB_PYTHON_BUILD_DIR", "build-python")
+os.makedirs(build_base, exist_ok=True)
 setup(
     version=project_version(),
+    packages=["vaptab"],
+    package_dir={"": "python"},
+    package_data={"vaptab": ["__init__.pyi", "py.typed"]},
+    include_package_data=False,
     ext_modules=[module],
     options={"build": {"build_base": build_base}, "egg_info": {"egg_base": build_base}},
 )

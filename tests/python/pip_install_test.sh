@@ -3,7 +3,8 @@
 # with Debian's python3, setuptools and pybind11, into a fresh venv that
 # sees Debian's numpy: the module's tests run against the installed
 # package, not the build tree's; its numbers are those of the CMake-built
-# module, bit for bit; and `pip wheel` gives a wheel of the package's files.
+# module, bit for bit; and `pip wheel` builds a wheel of the package's
+# files from a source archive of the tree.
 # Skipped (77) where venv, pip, setuptools or pybind11 for this python3 are
 # missing.
 # Usage: pip_install_test.sh PYTHON SOURCE_DIR WORK_DIR CMAKE_MODULE_DIR C_LIBRARY
@@ -51,8 +52,13 @@ echo "installed vaptab $version at $site/vaptab"
 cmp "$work/installed.digest" "$work/cmake.digest" ||
   { echo "FAIL: the installed module's rows are not the CMake-built module's"; exit 1; }
 
-# The wheel: the package's files and the compiled module, nothing else.
-"$venv_python" -m pip wheel --quiet --no-index --no-build-isolation --no-deps -w "$work/wheel" "$source"
+# A source archive of the tree, and the wheel that pip builds from it
+# alone: the package's files and the compiled module, nothing else.
+(cd "$source" && "$venv_python" setup.py sdist -d "$work/sdist") >"$work/sdist.log" 2>&1 ||
+  { cat "$work/sdist.log"; echo "FAIL: no source archive"; exit 1; }
+set -- "$work"/sdist/vaptab-*.tar.gz
+# Compiled anew, in a folder of its own, from the archive's sources alone.
+VAPTAB_PYTHON_BUILD_DIR=$work/setuptools-sdist "$venv_python" -m pip wheel --quiet --no-index --no-build-isolation --no-deps -w "$work/wheel" "$1"
 set -- "$work"/wheel/vaptab-*.whl
 [ "$#" -eq 1 ] && [ -f "$1" ] || { echo "FAIL: not one wheel of vaptab in $work/wheel: $*"; exit 1; }
 "$venv_python" - "$1" <<'PYTHON'
