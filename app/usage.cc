@@ -33,35 +33,43 @@ struct SystemHelp {
 };
 
 constexpr SystemHelp posix_help{
-    .printer = "  2  the printer: /dev/lp0, or where there is none the CUPS queue of\n"
-               "     $LPDEST, $PRINTER or the default destination\n",
-    .script = "Answers from a script, one a line, with the dialog sent out of the way:\n"
-              "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n",
-    .statuses = "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
-                "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
-                "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
-                "asked for by FIRST and LAST, or of this help, went away; 130, 1 and 2 Ctrl+C,\n"
-                "Ctrl+\\ and a closed terminal; every other status is the number of the report\n"
-                "on standard error.\n",
-    .more = "\"man vaptab\" says more.\n"};
+    .printer =
+        "  2  the printer: /dev/lp0, or where there is none the CUPS queue of\n"
+        "     $LPDEST, $PRINTER or the default destination\n",
+    .script =
+        "Answers from a script, one a line, with the dialog sent out of the way:\n"
+        "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n",
+    .statuses =
+        "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
+        "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
+        "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
+        "asked for by FIRST and LAST, or of this help, went away; 130, 1 and 2 Ctrl+C,\n"
+        "Ctrl+\\ and a closed terminal; every other status is the number of the report\n"
+        "on standard error.\n",
+    .more = "\"man vaptab\" says more.\n",
+};
 
 // A failure's status is 0xC0000000 plus its report's number, as the
 // system's own statuses of a failing program are; Ctrl+C ends with the
 // system's status for it.
 constexpr SystemHelp windows_help{
-    .printer = "  2  the printer PRN, the first printer port; a printer shared on the\n"
-               "     network is reached through it: net use LPT1: \\\\server\\printer\n",
-    .script = "Answers from a cmd.exe script, one a line, with the dialog sent out of the way:\n"
-              "  (echo 0& echo 370& echo 4& echo 1& echo.) | vaptab > NUL\n",
-    .statuses = "Exit status: 0 the table is complete; 3 a math function failed; 125 a bad\n"
-                "command line; 141 the reader of a table asked for by FIRST and LAST, or of\n"
-                "this help, went away; 0xC000013A, 1 and 2 Ctrl+C, Ctrl+Break and a closed\n"
-                "console window; every other status is 0xC0000000 plus the number of the\n"
-                "report on standard error: 0xC0000018 (24) the input ended before the dialog\n"
-                "did; 0xC000001C (28) or 0xC0000026 (38) a write was refused; 0xC0000040 (64)\n"
-                "the destination answer was not a number. %ERRORLEVEL% shows these statuses\n"
-                "as negative numbers, -1073741824 plus the report's number.\n",
-    .more = "README.txt, beside vaptab.exe, says more.\n"};
+    .printer =
+        "  2  the printer PRN, the first printer port; a printer shared on the\n"
+        "     network is reached through it: net use LPT1: \\\\server\\printer\n",
+    .script =
+        "Answers from a cmd.exe script, one a line, with the dialog sent out of the way:\n"
+        "  (echo 0& echo 370& echo 4& echo 1& echo.) | vaptab > NUL\n",
+    .statuses =
+        "Exit status: 0 the table is complete; 3 a math function failed; 125 a bad\n"
+        "command line; 141 the reader of a table asked for by FIRST and LAST, or of\n"
+        "this help, went away; 0xC000013A, 1 and 2 Ctrl+C, Ctrl+Break and a closed\n"
+        "console window; every other status is 0xC0000000 plus the number of the\n"
+        "report on standard error: 0xC0000018 (24) the input ended before the dialog\n"
+        "did; 0xC000001C (28) or 0xC0000026 (38) a write was refused; 0xC0000040 (64)\n"
+        "the destination answer was not a number. %ERRORLEVEL% shows these statuses\n"
+        "as negative numbers, -1073741824 plus the report's number.\n",
+    .more = "README.txt, beside vaptab.exe, says more.\n",
+};
 
 }  // namespace
 
