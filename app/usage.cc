@@ -22,9 +22,61 @@ std::string prompt_column(std::string_view prompt) {
   return column;
 }
 
+// The parts of the help that differ between the systems: the printer, a
+// script's answers in the system's own shell, the exit statuses as the
+// system shows them, and where more is said. Everything else is the same.
+struct SystemHelp {
+  std::string_view printer;
+  std::string_view script;
+  std::string_view statuses;
+  std::string_view more;
+};
+
+constexpr SystemHelp posix_help{
+    .printer =
+        "  2  the printer: /dev/lp0, or where there is none the CUPS queue of\n"
+        "     $LPDEST, $PRINTER or the default destination\n",
+    .script =
+        "Answers from a script, one a line, with the dialog sent out of the way:\n"
+        "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n",
+    .statuses =
+        "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
+        "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
+        "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
+        "asked for by FIRST and LAST, or of this help, went away; 130, 1 and 2 Ctrl+C,\n"
+        "Ctrl+\\ and a closed terminal; every other status is the number of the report\n"
+        "on standard error.\n",
+    .more = "\"man vaptab\" says more.\n",
+};
+
+// A failure's status is 0xC0000000 plus its report's number, as the
+// system's own statuses of a failing program are; Ctrl+C ends with the
+// system's status for it.
+constexpr SystemHelp windows_help{
+    .printer =
+        "  2  the printer PRN, the first printer port; a printer shared on the\n"
+        "     network is reached through it: net use LPT1: \\\\server\\printer\n",
+    .script =
+        "Answers from a cmd.exe script, one a line, with the dialog sent out of the way:\n"
+        "  (echo 0& echo 370& echo 4& echo 1& echo.) | vaptab > NUL\n",
+    .statuses =
+        "Exit status: 0 the table is complete; 3 a math function failed; 125 a bad\n"
+        "command line; 141 the reader of a table asked for by FIRST and LAST, or of\n"
+        "this help, went away; 0xC000013A, 1 and 2 Ctrl+C, Ctrl+Break and a closed\n"
+        "console window; every other status is 0xC0000000 plus the number of the\n"
+        "report on standard error: 0xC0000018 (24) the input ended before the dialog\n"
+        "did; 0xC000001C (28) or 0xC0000026 (38) a write was refused; 0xC0000040 (64)\n"
+        "the destination answer was not a number. %ERRORLEVEL% shows these statuses\n"
+        "as negative numbers, -1073741824 plus the report's number.\n",
+    .more = "README.txt, beside vaptab.exe, says more.\n",
+};
+
 }  // namespace
 
-std::string usage_text() {
+std::string usage_text() { return usage_text(built_for_system); }
+
+std::string usage_text(HelpSystem system) {
+  const SystemHelp& own = system == HelpSystem::windows ? windows_help : posix_help;
   std::string text =
       "Usage: vaptab\n"
       "       vaptab [--format=FORMAT] [--exact] [--step=STEP] FIRST LAST\n"
@@ -51,13 +103,13 @@ std::string usage_text() {
       "(\"press a key when ready\") until a line is entered.\n"
       "\n"
       "Destinations:\n"
-      "  1  the file VAPTABV30.DOC in the current directory (an old one is replaced)\n"
-      "  2  the printer: /dev/lp0, or where there is none the CUPS queue of\n"
-      "     $LPDEST, $PRINTER or the default destination\n"
+      "  1  the file VAPTABV30.DOC in the current directory (an old one is replaced)\n";
+  text += own.printer;
+  text +=
       "  3  the console, right after the dialog\n"
-      "\n"
-      "Answers from a script, one a line, with the dialog sent out of the way:\n"
-      "  printf '0\\n370\\n4\\n1\\n\\n' | vaptab > /dev/null\n"
+      "\n";
+  text += own.script;
+  text +=
       "\n"
       "With FIRST and LAST, temperatures from -999 to 9999 deg C with at most 3\n"
       "decimals and LAST above 0, there is no dialog and no file: the rows from\n"
@@ -88,15 +140,10 @@ std::string usage_text() {
       "  vaptab --pressure --step=0.5 0.5 5\n"
       "  vaptab --format=csv --columns=t_C,p_MPa,h1_kJ_kg,h2_kJ_kg,hfg_kJ_kg 0 370\n"
       "Every other command line is refused with status 125.\n"
-      "\n"
-      "Exit status: 0 the table is complete; 3 a math function failed; 24 the input\n"
-      "ended before the dialog did; 28 or 38 a write was refused; 64 the destination\n"
-      "answer was not a number; 125 a bad command line; 141 the reader of a table\n"
-      "asked for by FIRST and LAST, or of this help, went away; 130, 1 and 2 Ctrl+C,\n"
-      "Ctrl+\\ and a closed terminal; every other status is the number of the report\n"
-      "on standard error.\n"
-      "\n"
-      "\"man vaptab\" says more.\n";
+      "\n";
+  text += own.statuses;
+  text += "\n";
+  text += own.more;
   return text;
 }
 

@@ -1,0 +1,38 @@
+# Writes COPYRIGHT.txt for Windows' readers from the Debian copyright file
+# SOURCE (machine-readable, DEP-5): the project's name, each Copyright line
+# and the licence's text, word for word, without the fields' names and
+# with CR LF line ends, into TARGET.
+file(STRINGS ${SOURCE} lines)
+set(text "")
+set(field "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z-]+):[ ]*(.*)$")
+    set(field ${CMAKE_MATCH_1})
+    set(value "${CMAKE_MATCH_2}")
+    if(field STREQUAL "Upstream-Name")
+      string(APPEND text "${value}\n\n")
+    elseif(field STREQUAL "Copyright")
+      string(APPEND text "Copyright ${value}\n")
+    endif()
+  elseif((field STREQUAL "Copyright" OR field STREQUAL "License") AND line MATCHES "^ (.*)$")
+    # A continued field: more holders, or the licence's text, where " ."
+    # is a blank line.
+    set(value "${CMAKE_MATCH_1}")
+    if(field STREQUAL "Copyright")
+      string(APPEND text "Copyright ${value}\n")
+    elseif(value STREQUAL ".")
+      string(APPEND text "\n")
+    else()
+      if(NOT licence_started)
+        string(APPEND text "\n")
+        set(licence_started TRUE)
+      endif()
+      string(APPEND text "${value}\n")
+    endif()
+  endif()
+endforeach()
+if(NOT licence_started)
+  message(FATAL_ERROR "${SOURCE} has no licence text")
+endif()
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${TARGET} "${text}")
