@@ -84,10 +84,12 @@ test-deb: build
 	  ./scripts/run-autopkgtests.sh $$debs
 
 # vaptab.exe for 64-bit Windows, cross-built with mingw-w64 in
-# build-windows/, and its zip vaptab-3.00-win64.zip there.
+# build-windows-program/, and its zip vaptab-3.00-win64.zip there: the
+# program alone, so that it needs no GoogleTest (the tested tree is
+# build-windows/, of make test-windows).
 windows:
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows -j $(JOBS) --target vaptab windows_zip
+	cmake --preset windows-program >/dev/null
+	cmake --build --preset windows-program -j $(JOBS)
 
 # The Windows tests run through Wine, after the Linux trees, whose program
 # the whole runs are compared with; skipped where the tools are missing.
@@ -168,4 +170,4 @@ install-python:
 	cmake --install build-program --component python $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
-	rm -rf build build-program build-sanitize build-tsan build-fuzz build-bench build-deb build-windows
+	rm -rf build build-program build-sanitize build-tsan build-fuzz build-bench build-deb build-windows build-windows-program
