@@ -5,10 +5,11 @@
 namespace textio {
 
 bool DestinationLock::take_within(int milliseconds) {
-  for (int waited = 0;; ++waited) {
+  const Deadline deadline(platform(), std::chrono::milliseconds(milliseconds));
+  for (;;) {
     if (try_take()) return true;
-    if (waited == milliseconds) return false;
-    platform().sleep_milliseconds(1);
+    if (deadline.passed()) return false;
+    deadline.nap(std::chrono::milliseconds(1));
   }
 }
 

@@ -16,8 +16,9 @@ class DestinationLock {
     bool expected = false;
     return held_.compare_exchange_strong(expected, true, std::memory_order_acquire);
   }
-  /// Takes the lock, waiting in steps of the platform's sleep for at most
-  /// `milliseconds`; false when it stayed held all that time.
+  /// Takes the lock, waiting for at most `milliseconds` on the platform's
+  /// monotonic clock, in naps of a millisecond; false when it stayed held
+  /// all that time.
   /// Thread: the control-event thread, closing the destination.
   bool take_within(int milliseconds);
   /// Takes the lock for a statement of the program's thread. Only the

@@ -20,6 +20,7 @@
 
 #include "textio/platform.h"
 #include "textio/posix/descriptors.h"
+#include "textio/posix/monotonic_clock.h"
 #include "textio/posix/owned_fd.h"
 #include "textio/posix/posix_traceback.h"
 #include "textio/posix/program_drain.h"
@@ -305,9 +306,12 @@ class PosixPlatform final : public Platform {
     return error == 0;  // EAGAIN: no memory for its stack, or a process limit
   }
 
-  void sleep_milliseconds(int milliseconds) override {
-    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    retry_after_signal(::nanosleep, &pause, &pause);
+  MonotonicTime now() override { return monotonic_now(); }
+
+  void sleep_for(std::chrono::milliseconds pause) override {
+    const auto milliseconds = pause.count();
+    timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    retry_after_signal(::nanosleep, &left, &left);
   }
 
   [[noreturn]] void park_forever() override {
