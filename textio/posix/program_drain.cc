@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "textio/posix/child_exit_statuses.h"
 #include "textio/posix/monotonic_clock.h"
 #include "textio/posix/retry_after_signal.h"
 
@@ -65,8 +66,9 @@ void collect_program(const StartedProgram& started, int time_limit_milliseconds,
     if (drain.read_ready(static_cast<int>(left)) < 0) break;
   }
   int status = 0;
-  retry_after_signal(::waitpid, started.pid, &status, 0);
-  run.status = killed ? -1 : exit_status(status);
+  const pid_t ended = retry_after_signal(::waitpid, started.pid, &status, 0);
+  child_exit_status_taken();
+  run.status = killed || ended != started.pid ? -1 : exit_status(status);
 }
 
 int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& errors) {
@@ -78,10 +80,14 @@ int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& error
     int status = 0;
     const pid_t ended = retry_after_signal(::waitpid, pid, &status, WNOHANG);
     if (ended == pid) {
+      child_exit_status_taken();
       drain.read_available();
       return exit_status(status);
     }
-    if (ended < 0) return -1;
+    if (ended < 0) {
+      child_exit_status_taken();  // it can never be waited for
+      return -1;
+    }
     const long long left = milliseconds_until(deadline);
     if (left <= 0) return Platform::program_still_running;
     // Woken by its errors, or after a short while to look at it again.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/platform.h"
+#include "textio/posix/child_exit_statuses.h"
 #include "textio/posix/descriptors.h"
 
 extern char** environ;
@@ -55,43 +56,90 @@ int empty_input(OwnedFd& input) {
   return 0;
 }
 
-// Starts argv[0] with `standard` as its descriptors 0, 1 and 2, and
-// nothing else of this process's, also not what this process was started
-// with and does not close on exec. The program gets the signals that this
-// one took over back with their default actions and none blocked, and a
-// process group of its own, so that Ctrl+C at the console ends this
-// program and not its job. Its file actions open no file, so ENOENT means
-// that argv[0] is not installed.
+// The file actions of a program's start: `standard` as its descriptors 0,
+// 1 and 2, and nothing else of this process's, also not what this process
+// was started with and does not close on exec.
+class FileActions {
+ public:
+  explicit FileActions(const std::array<int, 3>& standard) {
+    if ((error_ = ::posix_spawn_file_actions_init(&actions_)) != 0) return;
+    initialised_ = true;
+    for (int fd = Platform::standard_input; fd <= Platform::standard_error && error_ == 0; ++fd) {
+      error_ = ::posix_spawn_file_actions_adddup2(&actions_, standard[static_cast<std::size_t>(fd)], fd);
+    }
+    if (error_ == 0) error_ = ::posix_spawn_file_actions_addclosefrom_np(&actions_, Platform::standard_error + 1);
+  }
+  ~FileActions() {
+    if (initialised_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+
+  /// 0, or the errno value of the set-up call that failed.
+  int error() const { return error_; }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool initialised_ = false;
+  int error_ = 0;
+};
+
+// The attributes of a program's start: the signals that this process took
+// over (`taken_over`, SIGPIPE, SIGXFSZ, and SIGCHLD, which may have come
+// ignored) back with their default actions and none blocked, and a
+// process group of its own.
+class SpawnSettings {
+ public:
+  explicit SpawnSettings(const sigset_t& taken_over) {
+    if ((error_ = ::posix_spawnattr_init(&settings_)) != 0) return;
+    initialised_ = true;
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults = taken_over;
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    sigaddset(&defaults, SIGCHLD);
+    if ((error_ = ::posix_spawnattr_setsigmask(&settings_, &none)) != 0) return;
+    if ((error_ = ::posix_spawnattr_setsigdefault(&settings_, &defaults)) != 0) return;
+    if ((error_ = ::posix_spawnattr_setpgroup(&settings_, 0)) != 0) return;
+    error_ = ::posix_spawnattr_setflags(&settings_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  }
+  ~SpawnSettings() {
+    if (initialised_) ::posix_spawnattr_destroy(&settings_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  /// 0, or the errno value of the set-up call that failed.
+  int error() const { return error_; }
+  const posix_spawnattr_t* get() const { return &settings_; }
+
+ private:
+  posix_spawnattr_t settings_;
+  bool initialised_ = false;
+  int error_ = 0;
+};
+
+// Starts argv[0] with `standard` as its descriptors 0, 1 and 2 and nothing
+// else of this process's. The program gets the signals that this one took
+// over back with their default actions and none blocked, and a process
+// group of its own, so that Ctrl+C at the console ends this program and
+// not its job. Its file actions open no file, so ENOENT means that argv[0]
+// is not installed. A set-up call that fails is the start's failure, with
+// its errno value.
 int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standard, const sigset_t& taken_over,
           pid_t& pid) {
-  // Exit statuses are waited for, even when SIGCHLD came ignored.
-  ::signal(SIGCHLD, SIG_DFL);
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = child_environment();
   std::vector<char*> argument_list = pointers(arguments);
   std::vector<char*> environment_list = pointers(environment);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
-    ::posix_spawn_file_actions_adddup2(&actions, standard[static_cast<std::size_t>(fd)], fd);
-  }
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, Platform::standard_error + 1);
-  posix_spawnattr_t settings;
-  ::posix_spawnattr_init(&settings);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults = taken_over;
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  ::posix_spawnattr_setsigmask(&settings, &none);
-  ::posix_spawnattr_setsigdefault(&settings, &defaults);
-  ::posix_spawnattr_setpgroup(&settings, 0);
-  ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  const int error =
-      ::posix_spawnp(&pid, argument_list[0], &actions, &settings, argument_list.data(), environment_list.data());
-  ::posix_spawnattr_destroy(&settings);
-  ::posix_spawn_file_actions_destroy(&actions);
-  return error;
+  const FileActions actions(standard);
+  if (actions.error() != 0) return actions.error();
+  const SpawnSettings settings(taken_over);
+  if (settings.error() != 0) return settings.error();
+  return ::posix_spawnp(&pid, argument_list[0], actions.get(), settings.get(), argument_list.data(),
+                        environment_list.data());
 }
 
 }  // namespace
@@ -114,7 +162,11 @@ StartedProgram start_program(const std::vector<std::string>& argv, ProgramPipe p
     beside = OwnedFd(above_standard_descriptors(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
     standard = {through.read_end.get(), beside.valid() ? beside.get() : errors.write_end.get(), errors.write_end.get()};
   }
-  if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) return started;
+  keep_child_exit_statuses();
+  if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) {
+    child_exit_status_taken();
+    return started;
+  }
   // The program's own ends close here, so that what it writes ends when it
   // does and what this process writes reaches no one else.
   started.pipe = pipe == ProgramPipe::output ? std::move(through.read_end) : std::move(through.write_end);
