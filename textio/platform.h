@@ -1,7 +1,11 @@
 // The operating system as the text layer sees it.
 //
-// Every system call of the program goes through this interface; it is
-// abstract so that tests can replace it and inject failures. A system's
+// Every system call of the program goes through this interface but
+// iconv's: the shared code converts the console's and the print job's
+// bytes with iconv itself (console_charset.cc, charset_conversion.cc,
+// print_job.cc), which on Windows the platform's folder provides
+// (win32/iconv.cc). The interface is abstract so that tests can replace it
+// and inject failures. A system's
 // implementation lives in a folder of its own (textio/posix/,
 // textio/win32/), the one library the build links for that system;
 // nothing else asks which system it runs on.
