@@ -298,7 +298,6 @@ void end_with_usage_error(std::string_view problem) {
 void end_quietly_when_reader_goes() { quiet_when_reader_goes = true; }
 
 void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site) {
-  if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   // The rows before the failure go out before its report, which may share
   // their file; a refused write of them ends the run as a refused row does.
   write_gathered_records();
