@@ -1,5 +1,7 @@
 #include "textio/destination_lock.h"
 
+#include <cstdlib>
+
 #include "textio/platform.h"
 
 namespace textio {
@@ -13,6 +15,9 @@ bool DestinationLock::take_within(int milliseconds) {
   }
 }
 
-void DestinationLock::park() { platform().park_forever(); }
+void DestinationLock::park() {
+  platform().park_forever();
+  std::abort();  // a platform's park does not return
+}
 
 }  // namespace textio

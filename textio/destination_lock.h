@@ -33,9 +33,8 @@ class DestinationLock {
   void release() { held_.store(false, std::memory_order_release); }
 
  private:
-  // Waits for the end of the process, which the lock's holder brings; does
-  // not return.
-  static void park();
+  // Waits for the end of the process, which the lock's holder brings.
+  [[noreturn]] static void park();
 
   std::atomic<bool> held_{false};
 };
