@@ -103,7 +103,8 @@ class SpawnSettings {
     if ((error_ = ::posix_spawnattr_setsigmask(&settings_, &none)) != 0) return;
     if ((error_ = ::posix_spawnattr_setsigdefault(&settings_, &defaults)) != 0) return;
     if ((error_ = ::posix_spawnattr_setpgroup(&settings_, 0)) != 0) return;
-    error_ = ::posix_spawnattr_setflags(&settings_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    error_ =
+        ::posix_spawnattr_setflags(&settings_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnSettings() {
     if (initialised_) ::posix_spawnattr_destroy(&settings_);

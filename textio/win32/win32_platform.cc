@@ -6,14 +6,14 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "textio/platform.h"
-#include "textio/win32/console_text.h"
 #include "textio/win32/error_numbers.h"
+#include "textio/win32/utf16_conversion.h"
 #include "textio/win32/win32_traceback.h"
 
 namespace textio {
@@ -159,7 +159,7 @@ class Win32Platform final : public Platform {
     HANDLE handle = handle_of(fd);
     if (handle == nullptr) return {-1, EBADF};
     if (is_console(handle) && ::GetConsoleOutputCP() != shift_jis) {
-      return write_console_text(handle, static_cast<const char*>(buffer), size);
+      return write_console_as_utf16(handle, static_cast<const char*>(buffer), size);
     }
     DWORD written = 0;
     if (!::WriteFile(handle, buffer, static_cast<DWORD>(size), &written, nullptr)) return {-1, last_error()};
@@ -422,7 +422,7 @@ class Win32Platform final : public Platform {
 
   // Converted from code page 932 and written as UTF-16, which the console
   // shows whatever its code page; every byte counts as written.
-  static IoResult write_console_text(HANDLE console, const char* bytes, std::size_t size) {
+  static IoResult write_console_as_utf16(HANDLE console, const char* bytes, std::size_t size) {
     const std::wstring text = win32::utf16_from_cp932(std::string_view(bytes, size));
     std::size_t at = 0;
     while (at < text.size()) {
