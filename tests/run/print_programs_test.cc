@@ -249,8 +249,8 @@ TEST_P(IgnoredChildSignal, LeavesTheStatusesOfLpstatAndLpToTheRun) {
   EXPECT_EQ(run.signal, 0);
   if (c.lp_fails) {
     EXPECT_EQ(run.exit_status, 28);
-    EXPECT_EQ(run.report_lines(),
-              "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n" + report::close_error(6, "PRN"));
+    EXPECT_EQ(run.report_lines(), "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n" +
+                                      report::close_error(6, "PRN"));
   } else {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors, "");

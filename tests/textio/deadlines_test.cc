@@ -29,14 +29,14 @@ using testing_support::FakeRun;
 // A wait, run on the fake to its end.
 struct WaitCase {
   const char* name;
-  int length_milliseconds;                             // how long the wait lasts
+  int length_milliseconds;                            // how long the wait lasts
   std::function<void(FakeRun&, FakePlatform&)> wait;  // runs it
 };
 
 struct DeadlineCase {
   WaitCase wait;
-  int tick_milliseconds;      // how long a nap lasts at the least (0: as asked)
-  int elapsed_milliseconds;   // the fake clock when the wait is over
+  int tick_milliseconds;     // how long a nap lasts at the least (0: as asked)
+  int elapsed_milliseconds;  // the fake clock when the wait is over
 };
 void PrintTo(const DeadlineCase& c, std::ostream* os) { *os << c.wait.name << " tick " << c.tick_milliseconds; }
 
