@@ -56,71 +56,38 @@ int empty_input(OwnedFd& input) {
   return 0;
 }
 
-// The file actions of a program's start: `standard` as its descriptors 0,
-// 1 and 2, and nothing else of this process's, also not what this process
-// was started with and does not close on exec.
-class FileActions {
+// A set-up object of posix_spawn, its file actions or its attributes:
+// made by `init`, given back by `destroy`, and filled by calls that each
+// take it first; the errno value of the first call that failed stops the
+// calls after it.
+template <typename Object, int (*init)(Object*), int (*destroy)(Object*)>
+class SpawnSetUp {
  public:
-  explicit FileActions(const std::array<int, 3>& standard) {
-    if ((error_ = ::posix_spawn_file_actions_init(&actions_)) != 0) return;
-    initialised_ = true;
-    for (int fd = Platform::standard_input; fd <= Platform::standard_error && error_ == 0; ++fd) {
-      error_ = ::posix_spawn_file_actions_adddup2(&actions_, standard[static_cast<std::size_t>(fd)], fd);
-    }
-    if (error_ == 0) error_ = ::posix_spawn_file_actions_addclosefrom_np(&actions_, Platform::standard_error + 1);
+  SpawnSetUp() : error_(init(&object_)), made_(error_ == 0) {}
+  ~SpawnSetUp() {
+    if (made_) destroy(&object_);
   }
-  ~FileActions() {
-    if (initialised_) ::posix_spawn_file_actions_destroy(&actions_);
-  }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
+  SpawnSetUp(const SpawnSetUp&) = delete;
+  SpawnSetUp& operator=(const SpawnSetUp&) = delete;
 
+  /// Calls `call(object, arguments...)` unless a call before it failed.
+  template <typename Call, typename... Arguments>
+  void then(Call call, Arguments... arguments) {
+    if (error_ == 0) error_ = call(&object_, arguments...);
+  }
   /// 0, or the errno value of the set-up call that failed.
   int error() const { return error_; }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
+  const Object* get() const { return &object_; }
 
  private:
-  posix_spawn_file_actions_t actions_;
-  bool initialised_ = false;
-  int error_ = 0;
+  Object object_;
+  int error_;
+  bool made_;
 };
 
-// The attributes of a program's start: the signals that this process took
-// over (`taken_over`, SIGPIPE, SIGXFSZ, and SIGCHLD, which may have come
-// ignored) back with their default actions and none blocked, and a
-// process group of its own.
-class SpawnSettings {
- public:
-  explicit SpawnSettings(const sigset_t& taken_over) {
-    if ((error_ = ::posix_spawnattr_init(&settings_)) != 0) return;
-    initialised_ = true;
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults = taken_over;
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    sigaddset(&defaults, SIGCHLD);
-    if ((error_ = ::posix_spawnattr_setsigmask(&settings_, &none)) != 0) return;
-    if ((error_ = ::posix_spawnattr_setsigdefault(&settings_, &defaults)) != 0) return;
-    if ((error_ = ::posix_spawnattr_setpgroup(&settings_, 0)) != 0) return;
-    error_ =
-        ::posix_spawnattr_setflags(&settings_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  }
-  ~SpawnSettings() {
-    if (initialised_) ::posix_spawnattr_destroy(&settings_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  /// 0, or the errno value of the set-up call that failed.
-  int error() const { return error_; }
-  const posix_spawnattr_t* get() const { return &settings_; }
-
- private:
-  posix_spawnattr_t settings_;
-  bool initialised_ = false;
-  int error_ = 0;
-};
+using FileActions =
+    SpawnSetUp<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init, ::posix_spawn_file_actions_destroy>;
+using SpawnSettings = SpawnSetUp<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
 
 // Starts argv[0] with `standard` as its descriptors 0, 1 and 2 and nothing
 // else of this process's. The program gets the signals that this one took
@@ -135,9 +102,29 @@ int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standa
   std::vector<std::string> environment = child_environment();
   std::vector<char*> argument_list = pointers(arguments);
   std::vector<char*> environment_list = pointers(environment);
-  const FileActions actions(standard);
+  // Its descriptors 0, 1 and 2, and nothing else of this process's, also
+  // not what this process was started with and does not close on exec.
+  FileActions actions;
+  for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
+    actions.then(::posix_spawn_file_actions_adddup2, standard[static_cast<std::size_t>(fd)], fd);
+  }
+  actions.then(::posix_spawn_file_actions_addclosefrom_np, Platform::standard_error + 1);
   if (actions.error() != 0) return actions.error();
-  const SpawnSettings settings(taken_over);
+  // The signals that this process took over (with SIGPIPE, SIGXFSZ, and
+  // SIGCHLD, which may have come ignored) back with their default actions
+  // and none blocked, and a process group of its own.
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults = taken_over;
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  sigaddset(&defaults, SIGCHLD);
+  SpawnSettings settings;
+  settings.then(::posix_spawnattr_setsigmask, &none);
+  settings.then(::posix_spawnattr_setsigdefault, &defaults);
+  settings.then(::posix_spawnattr_setpgroup, pid_t{0});
+  settings.then(::posix_spawnattr_setflags,
+                static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
   if (settings.error() != 0) return settings.error();
   return ::posix_spawnp(&pid, argument_list[0], actions.get(), settings.get(), argument_list.data(),
                         environment_list.data());
