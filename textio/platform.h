@@ -167,7 +167,9 @@ class Platform {
   /// or without one a pipe without writer), in the "C" locale in every
   /// category so that its words can be read, and collects its output; a
   /// program still running after `time_limit_milliseconds` is killed.
-  /// `error` ENOENT means that the program is not installed.
+  /// `error` ENOENT means that the program is not installed. Its status is
+  /// read whatever SIGCHLD disposition the process has, and that
+  /// disposition is, once no program started is left unwaited, what it was.
   virtual ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) = 0;
   /// Starts a program found through PATH in a process group of its own
   /// (the console's control signals are not its own), with the signals of
