@@ -5,10 +5,9 @@
 // bytes with iconv itself (console_charset.cc, charset_conversion.cc,
 // print_job.cc), which on Windows the platform's folder provides
 // (win32/iconv.cc). The interface is abstract so that tests can replace it
-// and inject failures. A system's
-// implementation lives in a folder of its own (textio/posix/,
-// textio/win32/), the one library the build links for that system;
-// nothing else asks which system it runs on.
+// and inject failures. A system's implementation lives in a folder of its
+// own (textio/posix/, textio/win32/), the one library the build links for
+// that system; nothing else asks which system it runs on.
 #pragma once
 
 #include <chrono>
