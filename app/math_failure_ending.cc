@@ -22,8 +22,8 @@ textio::MathFailureKind reported_kind(props::MathFailure failure) {
   return textio::MathFailureKind::domain;
 }
 
-// Every kind the property routines report ends the run: this does not return.
-void end_on_math_failure(std::string_view function, props::MathFailure failure, const void* call_site) {
+// Every kind the property routines report ends the run.
+[[noreturn]] void end_on_math_failure(std::string_view function, props::MathFailure failure, const void* call_site) {
   if (before_report != nullptr) before_report();
   textio::report_math_failure(function, reported_kind(failure), call_site);
 }

@@ -2,8 +2,8 @@
 
 #include "app/texts.h"
 #include "textio/console_charset.h"
-#include "textio/console_text.h"
 #include "textio/output_statements.h"
+#include "textio/plain_text_output.h"
 #include "textio/run_ending.h"
 
 namespace app {
@@ -161,7 +161,7 @@ void answer_request(CommandLineRequest request) {
   std::string usage;
   if (request == CommandLineRequest::usage) usage = usage_text();
   const std::string_view text = request == CommandLineRequest::version ? version_text() : std::string_view(usage);
-  if (auto failure = textio::write_console_text(text)) textio::end_run_on_failure(*failure);
+  if (auto failure = textio::write_plain_text(text)) textio::end_run_on_failure(*failure);
   textio::stop_run();
 }
 

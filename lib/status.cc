@@ -46,6 +46,10 @@ constexpr StatusWords status_words[] = {
     {"internal failure of the library", nullptr, nullptr},
 };
 
+// One entry for each status, from VAPTAB_OK up to the last.
+static_assert(std::size(status_words) == VAPTAB_INTERNAL_FAILURE + 1,
+              "a status without its words, or words without a status");
+
 const StatusWords* words_of(vaptab_status status) {
   const auto index = static_cast<unsigned>(status);
   return index < std::size(status_words) ? &status_words[index] : nullptr;

@@ -51,8 +51,10 @@ struct LiquidVolumeState {
 /// Specific volume v1 (m³/kg) of saturated liquid at T (°C) and P_MPa.
 /// Replaces state.retained_z when the radicand of Z is at least 1e-6 and
 /// uses the retained value otherwise. Any T and P_MPa are evaluated; if a
-/// logarithm or exponential fails (Z ≤ 0) the run ends with the
-/// math-failure report and neither v1 nor the state is written.
+/// logarithm or exponential fails (Z ≤ 0), neither v1 nor the state is
+/// written, and the failure goes to math_failed (checked_math.h): in the
+/// program the run ends with the math-failure report; in the library's
+/// build MathFailed is thrown, and the library's call returns its status.
 void saturated_liquid_volume(LiquidVolumeState& state, const float& T, const float& P_MPa, float& v1);
 
 }  // namespace props

@@ -50,8 +50,10 @@ inline constexpr float boundary_exponent = 10.0f;  ///< power of β/βL
 /// Specific volume v2 (m³/kg) of saturated steam at T (°C) and P_MPa.
 /// Any T and P_MPa are evaluated; infinities and NaN pass without a report.
 /// If β/βL narrows to 0 (logarithm) or its tenth power overflows
-/// (exponential) the run ends with the math-failure report and v2 is not
-/// written.
+/// (exponential), v2 is not written, and the failure goes to math_failed
+/// (checked_math.h): in the program the run ends with the math-failure
+/// report; in the library's build MathFailed is thrown, and the library's
+/// call returns its status.
 void saturated_vapour_volume(const float& T, const float& P_MPa, float& v2);
 
 }  // namespace props

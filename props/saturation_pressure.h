@@ -49,8 +49,11 @@ inline SaturationLinePowers saturation_line_powers(float T) {
 
 /// Saturation pressure at T (°C) in bar, MPa and kgf/m² absolute, written
 /// in that order. Any T is evaluated; a result outside the single range is
-/// +infinity or 0/subnormal without a report. If the exponential overflows
-/// the run ends with the math-failure report and no output is written.
+/// +infinity or 0/subnormal without a report. If the exponential overflows,
+/// no output is written, and the failure goes to math_failed
+/// (checked_math.h): in the program the run ends with the math-failure
+/// report; in the library's build MathFailed is thrown, and the library's
+/// call returns its status.
 void saturation_pressure(const float& T, float& P_bar, float& P_MPa, float& P_kgf);
 
 }  // namespace props

@@ -1,17 +1,23 @@
 #include "textio/destination_lock.h"
 
+#include <cstdlib>
+
 #include "textio/platform.h"
 
 namespace textio {
 
 bool DestinationLock::take_within(int milliseconds) {
-  for (int waited = 0;; ++waited) {
+  const Deadline deadline(platform(), std::chrono::milliseconds(milliseconds));
+  for (;;) {
     if (try_take()) return true;
-    if (waited == milliseconds) return false;
-    platform().sleep_milliseconds(1);
+    if (deadline.passed()) return false;
+    deadline.nap(std::chrono::milliseconds(1));
   }
 }
 
-void DestinationLock::park() { platform().park_forever(); }
+void DestinationLock::park() {
+  platform().park_forever();
+  std::abort();  // a platform's park does not return
+}
 
 }  // namespace textio

@@ -16,8 +16,9 @@ class DestinationLock {
     bool expected = false;
     return held_.compare_exchange_strong(expected, true, std::memory_order_acquire);
   }
-  /// Takes the lock, waiting in steps of the platform's sleep for at most
-  /// `milliseconds`; false when it stayed held all that time.
+  /// Takes the lock, waiting for at most `milliseconds` on the platform's
+  /// monotonic clock, in naps of a millisecond; false when it stayed held
+  /// all that time.
   /// Thread: the control-event thread, closing the destination.
   bool take_within(int milliseconds);
   /// Takes the lock for a statement of the program's thread. Only the
@@ -32,9 +33,8 @@ class DestinationLock {
   void release() { held_.store(false, std::memory_order_release); }
 
  private:
-  // Waits for the end of the process, which the lock's holder brings; does
-  // not return.
-  static void park();
+  // Waits for the end of the process, which the lock's holder brings.
+  [[noreturn]] static void park();
 
   std::atomic<bool> held_{false};
 };

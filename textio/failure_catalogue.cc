@@ -67,9 +67,6 @@ std::string_view math_kind_word(MathFailureKind kind) {
     case MathFailureKind::domain: return "DOMAIN";
     case MathFailureKind::singularity: return "SING";
     case MathFailureKind::overflow: return "OVERFLOW";
-    case MathFailureKind::underflow: return "UNDERFLOW";
-    case MathFailureKind::total_loss: return "TLOSS";
-    case MathFailureKind::partial_loss: return "PLOSS";
   }
   return "";
 }

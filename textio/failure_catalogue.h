@@ -22,14 +22,13 @@ enum class FailureNumber : std::uint16_t {
   control_event = 200,
 };
 
-/// Kinds of math-library failure, numbered as the report prints them.
+/// Kinds of math-library failure, numbered as the report prints them: those
+/// that the property routines meet (props::MathFailure). Every one ends
+/// the run.
 enum class MathFailureKind : int {
   domain = 6201,
   singularity = 6202,
   overflow = 6203,
-  underflow = 6204,
-  total_loss = 6205,
-  partial_loss = 6206,
 };
 
 /// The 32-bit failure code: severity in the top two bits, number below.
@@ -57,7 +56,7 @@ ConnectFailure connect_failure(int error);
 /// reading only (access denied, write protection).
 bool refused_for_access(int error);
 
-/// "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS" or "PLOSS".
+/// "DOMAIN", "SING" or "OVERFLOW".
 std::string_view math_kind_word(MathFailureKind kind);
 
 }  // namespace textio

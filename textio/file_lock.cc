@@ -8,7 +8,7 @@
 namespace textio {
 
 namespace {
-constexpr int lock_poll_milliseconds = 10;
+constexpr std::chrono::milliseconds lock_poll_step{10};
 }  // namespace
 
 std::string lock_wait_line(std::string_view path, std::string_view words) {
@@ -22,11 +22,12 @@ std::string lock_wait_line(std::string_view path, std::string_view words) {
 int lock_table_file(int fd, std::string_view path, std::string_view words) {
   // A lock given back at once (a run that is just finishing) is not worth
   // a word.
-  for (int waited = 0;; waited += lock_poll_milliseconds) {
+  const Deadline silence_ends(platform(), std::chrono::milliseconds(silent_lock_wait_milliseconds));
+  for (;;) {
     const int error = platform().try_lock_exclusively(fd);
     if (error != EWOULDBLOCK) return error;
-    if (waited >= silent_lock_wait_milliseconds) break;
-    platform().sleep_milliseconds(lock_poll_milliseconds);
+    if (silence_ends.passed()) break;
+    silence_ends.nap(lock_poll_step);
   }
   if (!words.empty()) {
     std::string converted;

@@ -13,6 +13,11 @@ Platform& platform() { return installed != nullptr ? *installed : system_platfor
 
 void install_platform(Platform* replacement) { installed = replacement; }
 
+void Deadline::nap(std::chrono::milliseconds step) const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - system_.now());
+  if (left > std::chrono::milliseconds(0)) system_.sleep_for(left < step ? left : step);
+}
+
 WriteOutcome write_all(Platform& system, int fd, std::string_view bytes) {
   WriteOutcome outcome;
   while (!bytes.empty()) {

@@ -1,12 +1,16 @@
 // The operating system as the text layer sees it.
 //
-// Every system call of the program goes through this interface; it is
-// abstract so that tests can replace it and inject failures. A system's
-// implementation lives in a folder of its own (textio/posix/,
-// textio/win32/), the one library the build links for that system;
-// nothing else asks which system it runs on.
+// Every system call of the program goes through this interface but
+// iconv's: the shared code converts the console's and the print job's
+// bytes with iconv itself (console_charset.cc, charset_conversion.cc,
+// print_job.cc), which on Windows the platform's folder provides
+// (win32/iconv.cc). The interface is abstract so that tests can replace it
+// and inject failures. A system's implementation lives in a folder of its
+// own (textio/posix/, textio/win32/), the one library the build links for
+// that system; nothing else asks which system it runs on.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,6 +77,11 @@ struct SystemConventions {
   /// an interrupted table for a complete one.
   std::uint32_t interrupted_status = 0;
 };
+
+/// A moment of the platform's monotonic clock, which only goes forward:
+/// no change of the system's date moves it. Only the time between two
+/// moments means anything.
+using MonotonicTime = std::chrono::steady_clock::time_point;
 
 /// The console control events the program ends on, and the request to end
 /// that a service manager, `kill` or `timeout` sends (SIGTERM): the run
@@ -157,7 +166,9 @@ class Platform {
   /// or without one a pipe without writer), in the "C" locale in every
   /// category so that its words can be read, and collects its output; a
   /// program still running after `time_limit_milliseconds` is killed.
-  /// `error` ENOENT means that the program is not installed.
+  /// `error` ENOENT means that the program is not installed. Its status is
+  /// read whatever SIGCHLD disposition the process has, and that
+  /// disposition is, once no program started is left unwaited, what it was.
   virtual ProgramRun run_program(const std::vector<std::string>& argv, int time_limit_milliseconds) = 0;
   /// Starts a program found through PATH in a process group of its own
   /// (the console's control signals are not its own), with the signals of
@@ -218,8 +229,13 @@ class Platform {
   /// cannot start another thread. Allocates nothing but its stack and
   /// throws nothing.
   virtual bool start_thread(void (*body)()) = 0;
-  /// Lets the calling thread sleep for about `milliseconds`.
-  virtual void sleep_milliseconds(int milliseconds) = 0;
+  /// The time now on the monotonic clock, by which every wait of the
+  /// shared code keeps its deadline (Deadline below).
+  virtual MonotonicTime now() = 0;
+  /// Lets the calling thread sleep for about `pause`: at least that long,
+  /// and on a system whose timer ticks coarsely (Windows' 15.6 ms) up to a
+  /// tick longer, so that a wait counts the time on now(), never its naps.
+  virtual void sleep_for(std::chrono::milliseconds pause) = 0;
   /// Blocks the calling thread for good (used by a thread that lost the
   /// race to end the run).
   [[noreturn]] virtual void park_forever() = 0;
@@ -240,6 +256,24 @@ Platform& system_platform();
 
 /// Installs a replacement platform (tests); nullptr restores the real one.
 void install_platform(Platform* replacement);
+
+/// The end of a wait of a given length on the monotonic clock of a
+/// platform: a wait that naps until it is over keeps its length however
+/// long each nap really lasts.
+class Deadline {
+ public:
+  /// Ends `wait` from now on `system`'s clock.
+  Deadline(Platform& system, std::chrono::milliseconds wait) : system_(system), end_(system.now() + wait) {}
+  /// True once the wait is over.
+  bool passed() const { return system_.now() >= end_; }
+  /// Sleeps for `step`, or for what is left of the wait when that is less
+  /// (rounded up to a whole millisecond, so that every nap moves on).
+  void nap(std::chrono::milliseconds step) const;
+
+ private:
+  Platform& system_;
+  MonotonicTime end_;
+};
 
 /// What writing a whole byte string gave.
 struct WriteOutcome {

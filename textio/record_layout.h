@@ -71,10 +71,10 @@ class LayoutRecords {
 /// LayoutRecords composes from the same layout and values.
 class FieldRowLayout {
  public:
-  static constexpr std::size_t kMostFields = 16;
+  static constexpr std::size_t most_fields = 16;
 
   /// Throws std::invalid_argument for a layout with any other kind of item
-  /// or with more than kMostFields fields; in a constant expression that
+  /// or with more than most_fields fields; in a constant expression that
   /// stops the build.
   constexpr explicit FieldRowLayout(Layout layout) {
     std::size_t position = 0;
@@ -83,7 +83,7 @@ class FieldRowLayout {
       if (const auto* skip = std::get_if<ColumnSkip>(&item)) {
         if (skip->columns > 0) position += static_cast<std::size_t>(skip->columns);
       } else if (const auto* field = std::get_if<FixedPointField>(&item)) {
-        if (count_ == kMostFields) throw std::invalid_argument("a field row has at most kMostFields fields");
+        if (count_ == most_fields) throw std::invalid_argument("a field row has more fields than most_fields");
         const std::size_t width = field->width < 0 ? 0 : static_cast<std::size_t>(field->width);
         fields_[count_++] = {.blanks_before = position - end, .width = width, .decimals = field->decimals};
         position += width;
@@ -101,7 +101,7 @@ class FieldRowLayout {
   void compose(RecordBuffer& record, std::span<const float> values) const;
 
  private:
-  RowField fields_[kMostFields] = {};
+  RowField fields_[most_fields] = {};
   std::size_t count_ = 0;
   std::size_t size_ = 0;  ///< the end of the last field: a skip after it does not lengthen the record
 };

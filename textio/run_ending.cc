@@ -52,7 +52,7 @@ constexpr int hang_up_wait_milliseconds = 200;
 // since a signal to a process group reaches its members one at a time.
 // Short, for the reader that merely stopped early (`head`) is no event.
 constexpr int broken_pipe_wait_milliseconds = 20;
-constexpr int event_poll_milliseconds = 5;
+constexpr std::chrono::milliseconds event_poll_step{5};
 
 int event_wait_milliseconds(int fd, int error) {
   if (error == EIO || platform().terminal_hung_up(fd)) return hang_up_wait_milliseconds;
@@ -123,11 +123,11 @@ void give_way_to_control_event(int fd, int error) {
   // The program's thread that is ending the run itself goes on with its
   // own ending: the control-event thread waits for the process to end.
   if (ending_owner.load() == EndingOwner::program_thread) return;
-  const int longest_wait = event_wait_milliseconds(fd, error);
-  for (int waited = 0;; waited += event_poll_milliseconds) {
+  const Deadline deadline(platform(), std::chrono::milliseconds(event_wait_milliseconds(fd, error)));
+  for (;;) {
     if (control_event_under_way()) platform().park_forever();
-    if (waited >= longest_wait) return;
-    platform().sleep_milliseconds(event_poll_milliseconds);
+    if (deadline.passed()) return;
+    deadline.nap(event_poll_step);
   }
 }
 
@@ -298,7 +298,6 @@ void end_with_usage_error(std::string_view problem) {
 void end_quietly_when_reader_goes() { quiet_when_reader_goes = true; }
 
 void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site) {
-  if (kind == MathFailureKind::underflow || kind == MathFailureKind::partial_loss) return;
   // The rows before the failure go out before its report, which may share
   // their file; a refused write of them ends the run as a refused row does.
   write_gathered_records();

@@ -53,12 +53,12 @@ inline constexpr std::string_view diagnostic_prefix = "vaptab";
 /// Thread: the program's thread, before the first record.
 void end_quietly_when_reader_goes();
 
-/// A math function failed inside a property routine. Returns only for
-/// UNDERFLOW and PLOSS; every other kind ends the run with status 3. The
-/// traceback starts at `call_site`, the return address into the failing
-/// routine (nullptr: at the caller of this function).
+/// A math function failed inside a property routine: writes the report and
+/// ends the run with status 3. The traceback starts at `call_site`, the
+/// return address into the failing routine (nullptr: at the caller of this
+/// function).
 /// Thread: the program's thread only.
-void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site);
+[[noreturn]] void report_math_failure(std::string_view function, MathFailureKind kind, const void* call_site);
 
 /// A console control event arrived. Runs on the control-event thread: it
 /// writes the report, closes every unit that is not busy and ends the process.

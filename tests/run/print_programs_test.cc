@@ -227,6 +227,52 @@ TEST_P(QueueNames, MatchTheQueueWhateverTheirCase) {
 
 INSTANTIATE_TEST_SUITE_P(Spellings, QueueNames, testing::Values("FAKE", "fake", "Fake"));
 
+// A SIGCHLD that the program was started with ignored (`trap '' CHLD`),
+// alone or beside what nohup ignores, would have the system discard the
+// exit statuses of lpstat and lp: lp's failure is still the run's, and so
+// is its success; lp itself gets SIGCHLD back with its default action.
+struct IgnoredChildSignalCase {
+  const char* name;
+  std::vector<int> ignored;
+  const char* behaviour;  // LP_BEHAVIOUR
+  bool lp_fails;
+};
+void PrintTo(const IgnoredChildSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoredChildSignal : public PrintPrograms, public testing::WithParamInterface<IgnoredChildSignalCase> {};
+
+TEST_P(IgnoredChildSignal, LeavesTheStatusesOfLpstatAndLpToTheRun) {
+  const IgnoredChildSignalCase& c = GetParam();
+  ChildOptions o = options(c.behaviour);
+  o.ignored_signals = c.ignored;
+  const VaptabRun run = run_vaptab_in(directory_, o);
+  EXPECT_EQ(run.signal, 0);
+  if (c.lp_fails) {
+    EXPECT_EQ(run.exit_status, 28);
+    EXPECT_EQ(run.report_lines(), "vaptab: Error - unable to queue from stdin - Internal Server Error.\r\n" +
+                                      report::close_error(6, "PRN"));
+  } else {
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
+  EXPECT_EQ(run.console, console::whole_dialog());
+  EXPECT_EQ(kept("lp.input"), table_in_utf8());
+  // lp's SigIgn: SIGCHLD (17) is not among the signals it ignores.
+  const std::vector<std::string> signals = lines_of(kept("lp.signals"));
+  ASSERT_EQ(signals.size(), 2u);
+  const unsigned long long ignored = std::stoull(signals[1].substr(signals[1].find('\t') + 1), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGCHLD - 1)), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Starts, IgnoredChildSignal,
+    testing::Values(IgnoredChildSignalCase{"lp_prints", {SIGCHLD}, "print", false},
+                    IgnoredChildSignalCase{"lp_fails", {SIGCHLD}, "fail", true},
+                    IgnoredChildSignalCase{"lp_fails_under_nohup", {SIGCHLD, SIGHUP}, "fail", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 // Once the last record is handed to lp, the run waits for lp to hand the
 // job over; Ctrl+C, Ctrl+\ and a hang-up end that wait at once with their
 // own endings, and lp, which has the whole job, goes on with it.

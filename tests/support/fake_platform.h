@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -160,7 +161,7 @@ class FakePlatform : public textio::Platform {
   void wait_for_control_event() override {}
   textio::ControlEvent take_control_event() override { return next_event; }
   /// A control event has arrived and waits for the control-event thread;
-  /// it arrives during the given sleep_milliseconds call (1 = the first)
+  /// it arrives during the given sleep_for call (1 = the first)
   /// when `event_pending_after_sleeps` is set.
   bool event_pending = false;
   std::optional<int> event_pending_after_sleeps;
@@ -178,14 +179,22 @@ class FakePlatform : public textio::Platform {
   /// Called in the middle of every write to standard output, once: lets a
   /// test act while the program is inside a record.
   std::function<void()> during_output_write;
-  int sleeps = 0;              ///< sleep_milliseconds calls
+  int sleeps = 0;              ///< sleep_for calls
   int slept_milliseconds = 0;  ///< the time they asked for, in all
   /// Called after every sleep, with the number of sleeps so far: lets a
   /// test act while the run waits.
   std::function<void(int sleeps)> after_sleep;
-  void sleep_milliseconds(int milliseconds) override {
+  /// The fake monotonic clock: it stands still but for the sleeps, each of
+  /// which moves it on by the time asked for, or by a whole `sleep_tick`
+  /// when that is longer (a system whose timer ticks coarsely, as
+  /// Windows' 15.6 ms: a nap of 1 ms lasts a tick).
+  std::chrono::milliseconds clock{0};
+  std::chrono::milliseconds sleep_tick{0};
+  textio::MonotonicTime now() override { return textio::MonotonicTime(clock); }
+  void sleep_for(std::chrono::milliseconds pause) override {
     ++sleeps;
-    slept_milliseconds += milliseconds;
+    slept_milliseconds += static_cast<int>(pause.count());
+    clock += pause > sleep_tick ? pause : sleep_tick;
     if (after_sleep) after_sleep(sleeps);
   }
   [[noreturn]] void park_forever() override { throw ThreadParked{}; }

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "tests/support/fake_platform.h"
-#include "textio/console_text.h"
 #include "textio/output_statements.h"
+#include "textio/plain_text_output.h"
 #include "textio/run_ending.h"
 
 namespace textio {
@@ -160,7 +160,7 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
   run.platform().output_is_terminal = true;
   run.platform().codeset = "UTF-8";
   choose_console_charset();
-  EXPECT_FALSE(write_console_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"));
+  EXPECT_FALSE(write_plain_text("a " + sjis_nyuu + "\n\n" + sjis_ryoku + "\n"));
   EXPECT_EQ(run.platform().output, "a " + utf8.nyuu + "\n\n" + utf8.ryoku + "\n");
   // One write: a reader that takes the first line is never refused the rest.
   EXPECT_EQ(run.platform().output_writes, std::vector<std::size_t>{run.platform().output.size()});
@@ -168,7 +168,7 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
 
 TEST_F(ConsoleCharset, PlainTextReportsTheRefusedWrite) {
   run.platform().write_failure = testing_support::FakePlatform::WriteFailure{Platform::standard_output, 3, ENOSPC};
-  const std::optional<UnitFailure> failure = write_console_text("first\nsecond\n");
+  const std::optional<UnitFailure> failure = write_plain_text("first\nsecond\n");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->error, ENOSPC);
   EXPECT_EQ(run.platform().output, "fir");

@@ -45,7 +45,7 @@ std::string blank_line() {
 
 // The table's column header: a "0" record of labels, then the blank line
 // that the closing record break leaves.
-constexpr LayoutItem kColumnHeader[] = {
+constexpr LayoutItem column_header[] = {
     Literal{"0"},
     ColumnSkip{1},
     Literal{"\x89\xB7\x93\x78(deg)"},  // 温度(deg)
@@ -64,7 +64,7 @@ constexpr LayoutItem kColumnHeader[] = {
 
 // One table row: T, P_MPa, P_kgf, v1, v2, density, two blanks apart.
 // clang-format off
-constexpr LayoutItem kRow[] = {
+constexpr LayoutItem table_row[] = {
     FixedPointField{9, 3},  ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
     FixedPointField{14, 5}, ColumnSkip{2}, FixedPointField{12, 8}, ColumnSkip{2},
     FixedPointField{11, 7}, ColumnSkip{2}, FixedPointField{10, 6},
@@ -72,7 +72,7 @@ constexpr LayoutItem kRow[] = {
 // clang-format on
 
 TEST(ComposeWithLayout, ColumnHeaderIsItsLabelRecordAndABlankLine) {
-  const auto records = compose_with_layout(kColumnHeader, {});
+  const auto records = compose_with_layout(column_header, {});
   const std::string labels =
       "0 \x89\xB7\x93\x78(deg)        (MPa)       (KG/m2 A)      v1(m3/Kg)  v2(m3/Kg) (1/v2)(KG/m3)";
   ASSERT_EQ(labels.size(), 80u);
@@ -88,13 +88,13 @@ TEST(ComposeWithLayout, RowsOfTheTable) {
                                 0.001043708063662052154541015625f,
                                 1.67299687862396240234375f,
                                 0.597729742527008056640625f};
-  EXPECT_EQ(compose_with_layout(kRow, at_100),
+  EXPECT_EQ(compose_with_layout(table_row, at_100),
             (Records{{"  100.000    0.10132527     10332.30176    0.00104371    1.6729969    0.597730", false}}));
 
   // A v2 of 1000 or more overflows its field; the fields after it go on in
   // their own columns.
   const LayoutValue v2_too_large[] = {-50.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 0.001f};
-  EXPECT_EQ(compose_with_layout(kRow, v2_too_large),
+  EXPECT_EQ(compose_with_layout(table_row, v2_too_large),
             (Records{{"  -50.000    0.00000000         0.00000    0.00000000  ***********    0.001000", false}}));
 }
 
@@ -171,7 +171,7 @@ std::string field_row_record(const FieldRowLayout& row, std::span<const float> v
 TEST(FieldRowLayout, ComposesWhatTheWalkComposes) {
   // clang-format off
   const std::vector<std::vector<LayoutItem>> layouts = {
-      {std::begin(kRow), std::end(kRow)},
+      {std::begin(table_row), std::end(table_row)},
       {FixedPointField{9, 3}},
       {ColumnSkip{3}, FixedPointField{6, 2}},                               // skip in front
       {FixedPointField{6, 2}, ColumnSkip{5}},                               // skip at the end
@@ -214,7 +214,7 @@ TEST(FieldRowLayout, ComposesWhatTheWalkComposes) {
 }
 
 TEST(FieldRowLayout, RowOfTheTable) {
-  constexpr FieldRowLayout row(kRow);
+  constexpr FieldRowLayout row(table_row);
   const float at_100[] = {100.0f,
                           0.101325266063213348388671875f,
                           10332.3017578125f,
@@ -232,10 +232,10 @@ TEST(FieldRowLayout, TakesFieldsAndSkipsOnlyAndOneValuePerField) {
   EXPECT_THROW(FieldRowLayout{with_literal}, std::invalid_argument);
   EXPECT_THROW(FieldRowLayout{with_break}, std::invalid_argument);
   EXPECT_THROW(FieldRowLayout{with_text}, std::invalid_argument);
-  const std::vector<LayoutItem> too_many(FieldRowLayout::kMostFields + 1, FixedPointField{2, 0});
+  const std::vector<LayoutItem> too_many(FieldRowLayout::most_fields + 1, FixedPointField{2, 0});
   EXPECT_THROW(FieldRowLayout{too_many}, std::invalid_argument);
 
-  const FieldRowLayout row(kRow);
+  const FieldRowLayout row(table_row);
   RecordBuffer record;
   const float five[5] = {};
   const float seven[7] = {};

@@ -1,5 +1,6 @@
-// The POSIX platform: with the files beside it, the only code of the
-// program that makes system calls.
+// The POSIX platform of Linux (README.md): with the files beside it, the
+// only code of the program that makes system calls, but iconv's in the
+// shared code's character conversions.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -15,11 +16,13 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "textio/platform.h"
 #include "textio/posix/descriptors.h"
+#include "textio/posix/monotonic_clock.h"
 #include "textio/posix/owned_fd.h"
 #include "textio/posix/posix_traceback.h"
 #include "textio/posix/program_drain.h"
@@ -56,6 +59,15 @@ bool wait_until_ready(int fd, short events) {
 }
 
 bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// strerror_r's text, whichever of its two forms the C library declares:
+// the GNU one returns the text (in `buffer` or a static string of its
+// own), the POSIX one fills `buffer` and returns 0 or an error number.
+[[maybe_unused]] const char* error_text_of(const char* text, char*, std::size_t, int) { return text; }
+[[maybe_unused]] const char* error_text_of(int failed, char* buffer, std::size_t size, int error) {
+  if (failed != 0) std::snprintf(buffer, size, "Unknown error %d", error);
+  return buffer;
+}
 
 // One read or write, retried after a signal and, on a descriptor that a
 // parent left non-blocking, after waiting until it is ready for `events`.
@@ -201,7 +213,13 @@ class PosixPlatform final : public Platform {
   PipedProgram start_piped_program(const std::vector<std::string>& argv) override {
     StartedProgram started = start_program(argv, ProgramPipe::input, awaited_);
     if (started.error != 0) return {.error = started.error};
-    ::fcntl(started.errors.get(), F_SETFL, O_NONBLOCK);
+    // Its errors are read as they come, never waited for: the other flags
+    // of the descriptor are kept. Should they not be had, the descriptor
+    // stays blocking, and the drain still reads only when poll says that
+    // it may.
+    if (const int flags = ::fcntl(started.errors.get(), F_GETFL); flags != -1) {
+      ::fcntl(started.errors.get(), F_SETFL, flags | O_NONBLOCK);
+    }
     return {.pid = started.pid, .input_fd = started.pipe.release(), .errors_fd = started.errors.release()};
   }
 
@@ -228,7 +246,7 @@ class PosixPlatform final : public Platform {
 
   std::string error_text(int error) override {
     char buffer[256];
-    return std::string(::strerror_r(error, buffer, sizeof buffer));
+    return std::string(error_text_of(::strerror_r(error, buffer, sizeof buffer), buffer, sizeof buffer, error));
   }
 
   std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller) override {
@@ -262,15 +280,17 @@ class PosixPlatform final : public Platform {
     if (!awaits_any_signal() || event_fd_ < 0) park_forever();
     // The signal is waited for without being taken, so that it stays
     // pending, for the program's thread to see, until take_control_event.
+    // A descriptor that poll refuses, or reports broken, gives no event.
     pollfd ready{event_fd_, POLLIN, 0};
-    while (retry_after_signal(::poll, &ready, 1, -1) <= 0 || (ready.revents & POLLIN) == 0) {
-    }
+    if (retry_after_signal(::poll, &ready, 1, -1) != 1 || (ready.revents & POLLIN) == 0) leave_events_to_defaults();
   }
 
   ControlEvent take_control_event() override {
     for (;;) {
       signalfd_siginfo taken{};
-      if (retry_after_signal(::read, event_fd_, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken)) continue;
+      const ssize_t n = retry_after_signal(::read, event_fd_, &taken, sizeof taken);
+      if (n < 0 && not_ready(errno) && wait_until_ready(event_fd_, POLLIN)) continue;
+      if (n != static_cast<ssize_t>(sizeof taken)) leave_events_to_defaults();
       switch (static_cast<int>(taken.ssi_signo)) {
         case SIGINT: return ControlEvent::interrupt;
         case SIGQUIT: return ControlEvent::break_key;
@@ -305,9 +325,12 @@ class PosixPlatform final : public Platform {
     return error == 0;  // EAGAIN: no memory for its stack, or a process limit
   }
 
-  void sleep_milliseconds(int milliseconds) override {
-    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    retry_after_signal(::nanosleep, &pause, &pause);
+  MonotonicTime now() override { return monotonic_now(); }
+
+  void sleep_for(std::chrono::milliseconds pause) override {
+    const auto milliseconds = pause.count();
+    timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    retry_after_signal(::nanosleep, &left, &left);
   }
 
   [[noreturn]] void park_forever() override {
@@ -357,6 +380,16 @@ class PosixPlatform final : public Platform {
         ::dup2(null_fd.get(), fd);
       }
     }
+  }
+
+  // The control-event thread when its descriptor fails it: the signals
+  // that it waited for are unblocked in this thread, which then parks, so
+  // that an event ends the process by its default action (at once, if one
+  // is pending), as in a process without the thread. Never a loop that
+  // asks the broken descriptor again.
+  [[noreturn]] void leave_events_to_defaults() {
+    release_control_signals();
+    park_forever();
   }
 
   bool closed_at_start(int fd) const { return fd >= 0 && fd <= standard_error && closed_at_start_[fd]; }

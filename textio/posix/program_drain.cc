@@ -2,21 +2,16 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "textio/posix/child_exit_statuses.h"
+#include "textio/posix/monotonic_clock.h"
 #include "textio/posix/retry_after_signal.h"
 
 namespace textio {
 namespace {
-
-long long monotonic_milliseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
@@ -56,13 +51,13 @@ void ProgramDrain::read_available() {
 }
 
 void collect_program(const StartedProgram& started, int time_limit_milliseconds, ProgramRun& run) {
-  const long long deadline = monotonic_milliseconds() + time_limit_milliseconds;
+  const MonotonicTime deadline = monotonic_now() + std::chrono::milliseconds(time_limit_milliseconds);
   ProgramDrain drain;
   drain.add(started.pipe.get(), run.output);
   drain.add(started.errors.get(), run.errors);
   bool killed = false;
   while (drain.open()) {
-    const long long left = deadline - monotonic_milliseconds();
+    const long long left = milliseconds_until(deadline);
     if (left <= 0) {
       ::kill(started.pid, SIGKILL);
       killed = true;
@@ -71,12 +66,13 @@ void collect_program(const StartedProgram& started, int time_limit_milliseconds,
     if (drain.read_ready(static_cast<int>(left)) < 0) break;
   }
   int status = 0;
-  retry_after_signal(::waitpid, started.pid, &status, 0);
-  run.status = killed ? -1 : exit_status(status);
+  const pid_t ended = retry_after_signal(::waitpid, started.pid, &status, 0);
+  child_exit_status_taken();
+  run.status = killed || ended != started.pid ? -1 : exit_status(status);
 }
 
 int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& errors) {
-  const long long deadline = monotonic_milliseconds() + milliseconds;
+  const MonotonicTime deadline = monotonic_now() + std::chrono::milliseconds(milliseconds);
   ProgramDrain drain;
   drain.add(errors_fd, errors);
   for (;;) {
@@ -84,11 +80,15 @@ int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& error
     int status = 0;
     const pid_t ended = retry_after_signal(::waitpid, pid, &status, WNOHANG);
     if (ended == pid) {
+      child_exit_status_taken();
       drain.read_available();
       return exit_status(status);
     }
-    if (ended < 0) return -1;
-    const long long left = deadline - monotonic_milliseconds();
+    if (ended < 0) {
+      child_exit_status_taken();  // it can never be waited for
+      return -1;
+    }
+    const long long left = milliseconds_until(deadline);
     if (left <= 0) return Platform::program_still_running;
     // Woken by its errors, or after a short while to look at it again.
     drain.read_ready(static_cast<int>(left < 10 ? left : 10));

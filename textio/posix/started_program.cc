@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/platform.h"
+#include "textio/posix/child_exit_statuses.h"
 #include "textio/posix/descriptors.h"
 
 extern char** environ;
@@ -55,43 +56,78 @@ int empty_input(OwnedFd& input) {
   return 0;
 }
 
-// Starts argv[0] with `standard` as its descriptors 0, 1 and 2, and
-// nothing else of this process's, also not what this process was started
-// with and does not close on exec. The program gets the signals that this
-// one took over back with their default actions and none blocked, and a
-// process group of its own, so that Ctrl+C at the console ends this
-// program and not its job. Its file actions open no file, so ENOENT means
-// that argv[0] is not installed.
+// A set-up object of posix_spawn, its file actions or its attributes:
+// made by `init`, given back by `destroy`, and filled by calls that each
+// take it first; the errno value of the first call that failed stops the
+// calls after it.
+template <typename Object, int (*init)(Object*), int (*destroy)(Object*)>
+class SpawnSetUp {
+ public:
+  SpawnSetUp() : error_(init(&object_)), made_(error_ == 0) {}
+  ~SpawnSetUp() {
+    if (made_) destroy(&object_);
+  }
+  SpawnSetUp(const SpawnSetUp&) = delete;
+  SpawnSetUp& operator=(const SpawnSetUp&) = delete;
+
+  /// Calls `call(object, arguments...)` unless a call before it failed.
+  template <typename Call, typename... Arguments>
+  void then(Call call, Arguments... arguments) {
+    if (error_ == 0) error_ = call(&object_, arguments...);
+  }
+  /// 0, or the errno value of the set-up call that failed.
+  int error() const { return error_; }
+  const Object* get() const { return &object_; }
+
+ private:
+  Object object_;
+  int error_;
+  bool made_;
+};
+
+using FileActions =
+    SpawnSetUp<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init, ::posix_spawn_file_actions_destroy>;
+using SpawnSettings = SpawnSetUp<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
+
+// Starts argv[0] with `standard` as its descriptors 0, 1 and 2 and nothing
+// else of this process's. The program gets the signals that this one took
+// over back with their default actions and none blocked, and a process
+// group of its own, so that Ctrl+C at the console ends this program and
+// not its job. Its file actions open no file, so ENOENT means that argv[0]
+// is not installed. A set-up call that fails is the start's failure, with
+// its errno value.
 int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standard, const sigset_t& taken_over,
           pid_t& pid) {
-  // Exit statuses are waited for, even when SIGCHLD came ignored.
-  ::signal(SIGCHLD, SIG_DFL);
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = child_environment();
   std::vector<char*> argument_list = pointers(arguments);
   std::vector<char*> environment_list = pointers(environment);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
+  // Its descriptors 0, 1 and 2, and nothing else of this process's, also
+  // not what this process was started with and does not close on exec.
+  FileActions actions;
   for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
-    ::posix_spawn_file_actions_adddup2(&actions, standard[static_cast<std::size_t>(fd)], fd);
+    actions.then(::posix_spawn_file_actions_adddup2, standard[static_cast<std::size_t>(fd)], fd);
   }
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, Platform::standard_error + 1);
-  posix_spawnattr_t settings;
-  ::posix_spawnattr_init(&settings);
+  actions.then(::posix_spawn_file_actions_addclosefrom_np, Platform::standard_error + 1);
+  if (actions.error() != 0) return actions.error();
+  // The signals that this process took over (with SIGPIPE, SIGXFSZ, and
+  // SIGCHLD, which may have come ignored) back with their default actions
+  // and none blocked, and a process group of its own.
   sigset_t none;
   sigemptyset(&none);
   sigset_t defaults = taken_over;
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGXFSZ);
-  ::posix_spawnattr_setsigmask(&settings, &none);
-  ::posix_spawnattr_setsigdefault(&settings, &defaults);
-  ::posix_spawnattr_setpgroup(&settings, 0);
-  ::posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  const int error =
-      ::posix_spawnp(&pid, argument_list[0], &actions, &settings, argument_list.data(), environment_list.data());
-  ::posix_spawnattr_destroy(&settings);
-  ::posix_spawn_file_actions_destroy(&actions);
-  return error;
+  sigaddset(&defaults, SIGCHLD);
+  SpawnSettings settings;
+  settings.then(::posix_spawnattr_setsigmask, &none);
+  settings.then(::posix_spawnattr_setsigdefault, &defaults);
+  settings.then(::posix_spawnattr_setpgroup, pid_t{0});
+  settings.then(::posix_spawnattr_setflags,
+                static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
+  if (settings.error() != 0) return settings.error();
+  return ::posix_spawnp(&pid, argument_list[0], actions.get(), settings.get(), argument_list.data(),
+                        environment_list.data());
 }
 
 }  // namespace
@@ -114,7 +150,11 @@ StartedProgram start_program(const std::vector<std::string>& argv, ProgramPipe p
     beside = OwnedFd(above_standard_descriptors(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY)).fd);
     standard = {through.read_end.get(), beside.valid() ? beside.get() : errors.write_end.get(), errors.write_end.get()};
   }
-  if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) return started;
+  keep_child_exit_statuses();
+  if ((started.error = spawn(argv, standard, taken_over, started.pid)) != 0) {
+    child_exit_status_taken();
+    return started;
+  }
   // The program's own ends close here, so that what it writes ends when it
   // does and what this process writes reaches no one else.
   started.pipe = pipe == ProgramPipe::output ? std::move(through.read_end) : std::move(through.write_end);

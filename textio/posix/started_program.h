@@ -32,8 +32,11 @@ struct StartedProgram {
 
 /// Starts argv[0], found through PATH, in the "C" locale in every category,
 /// in a process group of its own, with no signal blocked and those of
-/// `taken_over` (with SIGPIPE and SIGXFSZ) set back to their defaults.
-/// Nothing of this process's descriptors but its pipes reaches it.
+/// `taken_over` (with SIGPIPE, SIGXFSZ and SIGCHLD) set back to their
+/// defaults. Nothing of this process's descriptors but its pipes reaches
+/// it. Its exit status is kept for the wait whatever SIGCHLD disposition
+/// this process has (child_exit_statuses.h). A set-up call of the spawn
+/// that fails is the start's failure, with its errno value.
 StartedProgram start_program(const std::vector<std::string>& argv, ProgramPipe pipe, const sigset_t& taken_over);
 
 }  // namespace textio

@@ -7,12 +7,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "textio/platform.h"
-#include "textio/win32/console_text.h"
 #include "textio/win32/error_numbers.h"
+#include "textio/win32/utf16_conversion.h"
 #include "textio/win32/win32_traceback.h"
 
 namespace textio {
@@ -31,7 +32,7 @@ constexpr std::size_t control_thread_stack_bytes = 256 * 1024;
 
 // How long a console read that a control event cut short waits for the
 // event's handler to be called, on a thread the system starts for it.
-constexpr int control_event_wait_milliseconds = 500;
+constexpr std::chrono::milliseconds control_event_wait{500};
 
 constexpr UINT shift_jis = 932;
 
@@ -158,7 +159,7 @@ class Win32Platform final : public Platform {
     HANDLE handle = handle_of(fd);
     if (handle == nullptr) return {-1, EBADF};
     if (is_console(handle) && ::GetConsoleOutputCP() != shift_jis) {
-      return write_console_text(handle, static_cast<const char*>(buffer), size);
+      return write_console_as_utf16(handle, static_cast<const char*>(buffer), size);
     }
     DWORD written = 0;
     if (!::WriteFile(handle, buffer, static_cast<DWORD>(size), &written, nullptr)) return {-1, last_error()};
@@ -373,7 +374,20 @@ class Win32Platform final : public Platform {
     return true;
   }
 
-  void sleep_milliseconds(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+  // The performance counter: finer than the 15.6 ms of the system's timer,
+  // which a Sleep(1) lasts.
+  MonotonicTime now() override {
+    LARGE_INTEGER count{};
+    ::QueryPerformanceCounter(&count);
+    const long long ticks = count.QuadPart;
+    const long long per_second = counter_frequency();
+    const long long seconds = ticks / per_second;
+    const long long rest = ticks % per_second;
+    return MonotonicTime(std::chrono::duration_cast<MonotonicTime::duration>(
+        std::chrono::seconds(seconds) + std::chrono::nanoseconds(rest * 1000000000LL / per_second)));
+  }
+
+  void sleep_for(std::chrono::milliseconds pause) override { ::Sleep(static_cast<DWORD>(pause.count())); }
 
   [[noreturn]] void park_forever() override {
     for (;;) ::Sleep(INFINITE);
@@ -408,7 +422,7 @@ class Win32Platform final : public Platform {
 
   // Converted from code page 932 and written as UTF-16, which the console
   // shows whatever its code page; every byte counts as written.
-  static IoResult write_console_text(HANDLE console, const char* bytes, std::size_t size) {
+  static IoResult write_console_as_utf16(HANDLE console, const char* bytes, std::size_t size) {
     const std::wstring text = win32::utf16_from_cp932(std::string_view(bytes, size));
     std::size_t at = 0;
     while (at < text.size()) {
@@ -425,10 +439,21 @@ class Win32Platform final : public Platform {
   // The event's handler ends the run; until it has been called, the read
   // is not taken for the end of the input.
   void await_control_event_handler() {
-    for (int waited = 0; waited < control_event_wait_milliseconds; waited += 10) {
+    const Deadline deadline(*this, control_event_wait);
+    while (!deadline.passed()) {
       if (control_event_pending() || taken_) park_forever();
-      ::Sleep(10);
+      deadline.nap(std::chrono::milliseconds(10));
     }
+  }
+
+  // The counter's ticks a second, fixed at boot.
+  static long long counter_frequency() {
+    static const long long frequency = [] {
+      LARGE_INTEGER value{};
+      ::QueryPerformanceFrequency(&value);
+      return value.QuadPart > 0 ? value.QuadPart : 1;
+    }();
+    return frequency;
   }
 
   bool prepared_ = false;

@@ -11,8 +11,8 @@
 
 #include "textio/failure_catalogue.h"
 #include "textio/platform.h"
-#include "textio/win32/console_text.h"
 #include "textio/win32/error_numbers.h"
+#include "textio/win32/utf16_conversion.h"
 
 namespace {
 

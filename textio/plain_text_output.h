@@ -1,6 +1,6 @@
-// Plain text on the console outside the record units: the answers to
-// "--help" and "--version", whose lines end with LF alone as every other
-// command's do.
+// Plain text on the standard output, outside the record units: the answers
+// to "--help" and "--version", whose lines end with LF alone as every other
+// command's do. (The Windows console's UTF-16 is win32/utf16_conversion's.)
 #pragma once
 
 #include <optional>
@@ -13,6 +13,6 @@ namespace textio {
 /// Writes `text` to standard output in one write, each line converted as the
 /// console's records are. A refused write is handed up as the default
 /// output's refused record is: 38, unit -1, file "CONOUT$".
-std::optional<UnitFailure> write_console_text(std::string_view text);
+std::optional<UnitFailure> write_plain_text(std::string_view text);
 
 }  // namespace textio

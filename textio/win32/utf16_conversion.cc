@@ -1,4 +1,4 @@
-#include "textio/win32/console_text.h"
+#include "textio/win32/utf16_conversion.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "textio/console_text.h"
+#include "textio/plain_text_output.h"
 
 #include <string>
 
@@ -30,7 +30,7 @@ int write_whole(std::string_view text) {
 
 }  // namespace
 
-std::optional<UnitFailure> write_console_text(std::string_view text) {
+std::optional<UnitFailure> write_plain_text(std::string_view text) {
   const int error = write_whole(text);
   if (error == 0) return std::nullopt;
   return UnitFailure{.number = FailureNumber::write_error,
