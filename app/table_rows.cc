@@ -35,21 +35,22 @@ std::string pressure_text(std::int64_t millionths, int decimals) {
 
 TableRow TableRows::next() {
   TableRow row;
-  const props::RowPoint point = props::row_point(sequence_, k_);
-  ++k_;
-  row.T = point.T;
-  if (sequence_.basis == TableBasis::pressure) row.p_set = point.at;
   // The liquid volume keeps Z from call to call, so the order of these
   // calls is part of the result. By pressure the search has already called
   // saturation_pressure at T, which keeps nothing: its pressures are taken
   // as they are.
-  if (point.has_pressures) {
-    row.P_MPa = point.P_MPa;
-    row.P_kgf = point.P_kgf;
+  if (sequence_.basis == TableBasis::pressure) {
+    const props::PressureRowPoint point = props::pressure_row_point(sequence_, k_);
+    row.p_set = point.at;
+    row.T = point.saturation.T;
+    row.P_MPa = point.saturation.P_MPa;
+    row.P_kgf = point.saturation.P_kgf;
   } else {
+    row.T = props::row_point(sequence_, k_).T;
     float P_bar = 0.0f;
     props::saturation_pressure(row.T, P_bar, row.P_MPa, row.P_kgf);
   }
+  ++k_;
   props::saturated_liquid_volume(liquid_state_, row.T, row.P_MPa, row.v1);
   props::saturated_vapour_volume(row.T, row.P_MPa, row.v2);
   row.density = props::narrowed(1.0 / double(row.v2));

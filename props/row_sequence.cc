@@ -12,8 +12,12 @@ RowPoint row_point(const RowSequence& rows, std::int64_t k) {
   // step give the whole temperature itself.
   const std::int64_t at = rows.first + k * rows.step;
   if (rows.basis == TableBasis::temperature) return {at, narrowed(double(at) / double(units_per_degree))};
-  const SaturationPoint point = saturation_point(double(at) / double(units_per_MPa));
-  return {at, point.T, true, point.P_bar, point.P_MPa, point.P_kgf};
+  return {at, saturation_temperature(double(at) / double(units_per_MPa))};
+}
+
+PressureRowPoint pressure_row_point(const RowSequence& rows, std::int64_t k) {
+  const std::int64_t at = rows.first + k * rows.step;
+  return {at, saturation_point(double(at) / double(units_per_MPa))};
 }
 
 }  // namespace props

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "props/saturation_temperature.h"
+
 namespace props {
 
 /// What a table's FIRST, LAST and STEP are.
@@ -36,16 +38,20 @@ std::int64_t row_count(const RowSequence& rows);
 struct RowPoint {
   std::int64_t at = 0;  ///< first + k·step, in units of the basis
   float T = 0.0f;       ///< the row's temperature, °C
-  /// By pressure, saturation_pressure's three pressures at T, which the
-  /// search found T by: a row need not call the routine again.
-  bool has_pressures = false;
-  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
 };
 
 /// Row k's point: by temperature T is the single nearest to at/1000,
 /// formed in double and narrowed once; by pressure T is the saturation
-/// temperature of at/10⁶ MPa, with its pressures. No math function fails
-/// here.
+/// temperature of at/10⁶ MPa. No math function fails here.
 RowPoint row_point(const RowSequence& rows, std::int64_t k);
+
+/// Row k's point of a sequence by pressure, with saturation_pressure's
+/// pressures at its temperature, which the search found it by: a row need
+/// not call the routine again.
+struct PressureRowPoint {
+  std::int64_t at = 0;  ///< first + k·step, millionths of MPa
+  SaturationPoint saturation;
+};
+PressureRowPoint pressure_row_point(const RowSequence& rows, std::int64_t k);
 
 }  // namespace props

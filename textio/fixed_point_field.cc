@@ -403,6 +403,94 @@ char* integer_decimal(char* out, int places, float magnitude, bool negative) {
 static_assert(decimal_text_room(0) >= 1 + 16 + 1 + 8,
               "room for an integer text's sign, sixteen digits, point and whole word of zeros");
 
+// The bits of the infinities without sign: every magnitude below is finite.
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
+
+// Sixteen digits of a value below 10^16, leading zeros included, stored
+// whole as two words at `at`.
+void put_sixteen_digits(char* at, std::uint64_t value) {
+  const DigitWords words = integer_digit_words(value);
+  put_word(at, words.integer);
+  put_word(at + 8, words.decimals);
+}
+
+// The digits of a value from 1 up to 10^16 without leading zeros, at
+// `out`, one or two words stored whole (16 bytes written over at most);
+// returns their end.
+char* put_leading_digits(char* out, std::uint64_t value) {
+  const DigitWords words = integer_digit_words(value);
+  if (words.integer_digits > 0) {
+    put_word(out, words.integer >> (8 * (8 - words.integer_digits)));
+    put_word(out + words.integer_digits, words.decimals);
+    return out + words.integer_digits + 8;
+  }
+  const int digits = decimal_digits(value);
+  put_word(out, words.decimals >> (8 * (8 - digits)));
+  return out + digits;
+}
+
+// 2^e for e from 0 to 104 as two pieces of sixteen decimal digits, the
+// high piece first: below 10^32 (2^106 is the first above).
+constexpr std::uint64_t kSixteenDigits = 10000000000000000;
+struct PowerOfTwoPieces {
+  std::uint64_t high, low;
+};
+constexpr std::array<PowerOfTwoPieces, 105> kPowersOfTwo = [] {
+  std::array<PowerOfTwoPieces, 105> powers{};
+  PowerOfTwoPieces power{0, 1};
+  for (PowerOfTwoPieces& entry : powers) {
+    entry = power;
+    const std::uint64_t low = 2 * power.low;
+    power = {2 * power.high + low / kSixteenDigits, low % kSixteenDigits};
+  }
+  return powers;
+}();
+
+// A product below 2^78 divided by 10^16: halved 16 times, then divided by
+// 5^16 in 64 bits, which the compiler does by a product.
+using u128 = unsigned __int128;
+std::uint64_t sixteen_digits_off(u128 product) {
+  return static_cast<std::uint64_t>(product >> 16) / 152587890625;  // 5^16
+}
+
+// The text of a finite value of 2^53 or more with at most 8 decimals, an
+// integer as integer_decimal's values are, but of up to 39 digits (the
+// largest single is below 2^128): m·2^e for m below 2^24, its digits in
+// pieces of sixteen from m times 2^e's two pieces, with the carry of the
+// low product into the high one; each piece's words made at once.
+// Integers alone, no rounding: the caller's rounding mode has no say.
+[[gnu::noinline]] char* wide_integer_decimal(char* out, int places, float magnitude, bool negative) {
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+  const PowerOfTwoPieces& power = kPowersOfTwo[(bits >> 23) - 150];
+  const u128 low_product = static_cast<u128>(m) * power.low;  // below 2^78
+  const std::uint64_t carry = sixteen_digits_off(low_product);
+  const auto last = static_cast<std::uint64_t>(low_product - static_cast<u128>(carry) * kSixteenDigits);
+  const u128 upper = static_cast<u128>(m) * power.high + carry;  // below 2^75, 10^23
+  if (negative) *out++ = '-';
+  if (upper == 0) {
+    out = put_leading_digits(out, last);  // 2^53 has 16 digits: all of them
+  } else {
+    const std::uint64_t top = sixteen_digits_off(upper);  // at most 7 digits
+    const auto middle = static_cast<std::uint64_t>(upper - static_cast<u128>(top) * kSixteenDigits);
+    if (top == 0) {
+      out = put_leading_digits(out, middle);
+    } else {
+      out = put_leading_digits(out, top);
+      put_sixteen_digits(out, middle);
+      out += 16;
+    }
+    put_sixteen_digits(out, last);
+    out += 16;
+  }
+  *out++ = '.';
+  for (int k = 0; k < places; ++k) *out++ = '0';
+  return out;
+}
+static_assert(decimal_text_room(0) >= 1 + 39 + 1, "room for a wide integer's sign, 39 digits and point");
+static_assert(decimal_text_room(0) >= 1 + 7 + 16 + 16,
+              "room for the words of a wide integer's pieces, each stored whole before the next");
+
 }  // namespace
 
 char* edit_decimal_into(char* out, float x, int decimals) {
@@ -410,9 +498,13 @@ char* edit_decimal_into(char* out, float x, int decimals) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
   if (decimals <= kQuickDecimals) {
-    if (magnitude < kQuickLimitBits) return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    if (magnitude < kQuickLimitBits)
+      return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     if (magnitude < kQuickIntegerLimitBits) {
       return integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    }
+    if (magnitude < kInfinityBits) {
+      return wide_integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     }
   }
   return detail::edit_decimal_exactly_into(out, x, decimals);

@@ -54,14 +54,15 @@ TEST(RowPoint, ByPressureIsTheSaturationTemperatureOfItsMillionths) {
     ASSERT_EQ(point.at, 500000 * (k + 1));
     EXPECT_TRUE(same_single(point.T, props::saturation_temperature(double(point.at) / 1e6))) << k;
     // With the pressures that a row would otherwise compute at T.
+    const props::PressureRowPoint with_pressures = props::pressure_row_point(rows, k);
     float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
     props::saturation_pressure(point.T, P_bar, P_MPa, P_kgf);
-    EXPECT_TRUE(point.has_pressures);
-    EXPECT_TRUE(same_single(point.P_bar, P_bar) && same_single(point.P_MPa, P_MPa) && same_single(point.P_kgf, P_kgf))
+    EXPECT_EQ(with_pressures.at, point.at);
+    EXPECT_TRUE(
+        same_single(with_pressures.saturation.T, point.T) && same_single(with_pressures.saturation.P_bar, P_bar) &&
+        same_single(with_pressures.saturation.P_MPa, P_MPa) && same_single(with_pressures.saturation.P_kgf, P_kgf))
         << k;
   }
-  // By temperature a row computes them itself.
-  EXPECT_FALSE(props::row_point({.first = 0, .last = 370000}, 3).has_pressures);
 }
 
 }  // namespace
