@@ -57,7 +57,7 @@ constexpr Word kNotANumber = padded("NaN");
 constexpr Word kInfinity = padded("Infinity");
 constexpr Word kMinusInfinity = padded("-Infinity");
 
-void left_aligned_word(char* field, std::size_t width, const Word& word) {
+[[gnu::noinline]] void left_aligned_word(char* field, std::size_t width, const Word& word) {
   if (width < word.word.size() + 1) return overflow_fill(field, width);
   if (width <= kScratch) {
     std::memcpy(field, word.image, kScratch);
@@ -235,7 +235,8 @@ std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
 // fewer than eight columns), the point, then the word of the decimals,
 // whose bytes past the field's end fall in the scratch, as do those of a
 // word stored at the field's start over the point's place.
-void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude, bool negative) {
+[[gnu::always_inline]] inline void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude,
+                                               bool negative) {
   const int decimals = static_cast<int>(places);
   const RoundedParts parts = rounded_parts(magnitude, decimals);
   const DigitWords words = digit_words(parts, decimals);
@@ -285,10 +286,23 @@ void integer_field(char* field, std::size_t columns, std::size_t places, float m
 // value.
 constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
 
+// The bits of the infinities without sign: every magnitude below is finite,
+// every one above NaN.
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
+
+// The integer digits of a value of 2^53 or more: at least sixteen (2^53 is
+// 9007199254740992).
+constexpr std::size_t kLeastWideIntegerDigits = 16;
+
 // The one editor of a field: with at most 8 decimals the quick one for a
 // zero or a normal value below 2^24 and the one of integers from there up
-// to 2^53, the general one for the rest.
-void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
+// to 2^53, and asterisks at once for a value beyond whose sixteen digits,
+// point and decimals the field cannot hold; the words of NaN and the
+// infinities as the general editor writes them; the general one for the
+// rest.
+// Inlined into each caller, the row's loop above all, whose values mostly
+// take the quick ways: the rest call out.
+[[gnu::always_inline]] inline void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
   if (places <= static_cast<std::size_t>(kQuickDecimals)) {
@@ -298,7 +312,15 @@ void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
       }
     } else if (magnitude < kQuickIntegerLimitBits) {
       return integer_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    } else if (magnitude < kInfinityBits && columns < kLeastWideIntegerDigits + 1 + places) {
+      return overflow_fill(field, columns);
     }
+  }
+  if (magnitude >= kInfinityBits) {
+    return left_aligned_word(field, columns,
+                             magnitude > kInfinityBits ? kNotANumber
+                             : bits >> 31 != 0         ? kMinusInfinity
+                                                       : kInfinity);
   }
   exact_field(field, x, columns, places);
 }
@@ -318,12 +340,17 @@ void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decima
 }
 
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
+  std::size_t row_size = 0;
+  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
+  edit_fixed_point_row(record, fields, values, row_size);
+}
+
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values,
+                          std::size_t row_size) {
   // The row's room is asked for once, with the scratch behind its last
   // field: the record's place then stays in registers while the fields are
   // edited, which bytes stored into the record could otherwise change.
   if (fields.empty()) return;
-  std::size_t row_size = 0;
-  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
   char* at = record.field(row_size, kScratch);
   const float* value = values.data();
   for (const RowField& field : fields) {
@@ -402,9 +429,6 @@ char* integer_decimal(char* out, int places, float magnitude, bool negative) {
 
 static_assert(decimal_text_room(0) >= 1 + 16 + 1 + 8,
               "room for an integer text's sign, sixteen digits, point and whole word of zeros");
-
-// The bits of the infinities without sign: every magnitude below is finite.
-constexpr std::uint32_t kInfinityBits = 0x7F800000;
 
 // Sixteen digits of a value below 10^16, leading zeros included, stored
 // whole as two words at `at`.

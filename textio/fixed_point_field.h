@@ -31,6 +31,10 @@ struct RowField {
 /// blanks, from the record's current position, a value each; the position
 /// then lies past the last field. `values` holds one value per field.
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values);
+/// The same for a row whose size, the sum of its fields' blanks in front
+/// and widths, is known beforehand, as a resolved layout knows it.
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values,
+                          std::size_t row_size);
 
 /// `x` rounded to `decimals` decimals as a fixed-point field rounds it
 /// (halfway cases to even, a rounded zero without minus sign), but with no
