@@ -394,24 +394,6 @@ char* put_scaled_decimal(char* out, int places, std::uint64_t scaled, bool negat
   return end;
 }
 
-// The text of a value below 2^24 (a subnormal too) with at most 8
-// decimals, as quick_field makes its field: the sign, the word of the
-// integer part cut to its digits (at least its "0"), the point, the word
-// of the decimals, whose bytes past the text lie in its room.
-char* quick_decimal(char* out, int places, float magnitude, bool negative) {
-  const RoundedParts parts = rounded_parts(magnitude, places);
-  const DigitWords words = digit_words(parts, places);
-  const int shown = words.integer_digits > 0 ? words.integer_digits : 1;
-  if (negative && (parts.integer | parts.decimals) != 0) *out++ = '-';
-  put_word(out, words.integer >> (8 * (8 - shown)));
-  out[shown] = '.';
-  put_word(out + shown + 1, words.decimals);
-  return out + shown + 1 + places;
-}
-
-static_assert(decimal_text_room(0) >= 1 + 8 + 1 + 8,
-              "room for a quick text's sign, integer word, point and whole word of decimals");
-
 // The text of a value from 2^24 up to 2^53 with at most 8 decimals, as
 // integer_field makes its field without the blanks: the sign of a negative
 // value, the digits, the point and `places` zeros.
@@ -517,7 +499,7 @@ static_assert(decimal_text_room(0) >= 1 + 7 + 16 + 16,
 
 }  // namespace
 
-char* edit_decimal_into(char* out, float x, int decimals) {
+char* detail::edit_decimal_beyond_quick_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
