@@ -248,9 +248,10 @@ int write_held_lines(LineState& state) {
 // does not fit, their whole lines are written first, then the rest too if
 // it still does not fit, and a record longer than the limit goes out alone
 // after them. The line state before a first record held back is where a
-// control event that drops them takes it back to.
-int gather(UnitConnection& connection, LineState& state, std::string_view record, const LineSpacing& spacing_before,
-           Unit* writer_before) {
+// control event that drops them takes it back to. Inlined into the write
+// of each kind of record, so that a record held back costs no call.
+[[gnu::always_inline]] inline int gather(UnitConnection& connection, LineState& state, std::string_view record,
+                                         const LineSpacing& spacing_before, Unit* writer_before) {
   HeldRecords& held = state.held;
   if (!held.records.fits(record.size(), connection.gather_limit)) {
     if (const int error = write_held_lines(state); error != 0) return error;
