@@ -6,6 +6,7 @@
 #include "props/saturated_vapour_volume.h"
 #include "props/saturation_energies.h"
 #include "props/saturation_pressure.h"
+#include "textio/fixed_digits.h"
 
 namespace app {
 
@@ -16,16 +17,13 @@ RowSequence whole_degrees(std::int32_t T1, std::int32_t T2) {
 char* write_pressure_text(char* out, std::int64_t millionths, int decimals) {
   out = std::to_chars(out, out + 20, millionths / units_per_MPa).ptr;
   if (decimals > 0) {
-    // The six decimals of the millionths, as many of them as asked for.
-    std::int64_t fraction = millionths % units_per_MPa;
-    char digits[6];
-    for (int k = 5; k >= 0; --k) {
-      digits[k] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
+    // The six decimals of the millionths as the first six digits of a word
+    // of eight, made at once and stored whole; as many of them as asked
+    // for are kept.
+    const auto fraction = static_cast<std::uint32_t>(millionths % units_per_MPa);
     *out++ = '.';
-    const int shown = decimals < 6 ? decimals : 6;
-    for (int k = 0; k < shown; ++k) *out++ = digits[k];
+    textio::put_word(out, textio::ascii_digits(textio::eight_digit_values(fraction * 100)));
+    out += decimals < 6 ? decimals : 6;
   }
   return out;
 }
@@ -37,14 +35,22 @@ std::string pressure_text(std::int64_t millionths, int decimals) {
 
 TableRow TableRows::next() {
   TableRow row;
-  const props::RowPoint point = props::row_point(sequence_, k_);
-  ++k_;
-  row.T = point.T;
-  if (sequence_.basis == TableBasis::pressure) row.p_set = point.at;
-  float P_bar = 0.0f;
   // The liquid volume keeps Z from call to call, so the order of these
-  // calls is part of the result.
-  props::saturation_pressure(row.T, P_bar, row.P_MPa, row.P_kgf);
+  // calls is part of the result. By pressure the search has already called
+  // saturation_pressure at T, which keeps nothing: its pressures are taken
+  // as they are.
+  if (sequence_.basis == TableBasis::pressure) {
+    const props::PressureRowPoint point = props::pressure_row_point(sequence_, k_);
+    row.p_set = point.at;
+    row.T = point.saturation.T;
+    row.P_MPa = point.saturation.P_MPa;
+    row.P_kgf = point.saturation.P_kgf;
+  } else {
+    row.T = props::row_point(sequence_, k_).T;
+    float P_bar = 0.0f;
+    props::saturation_pressure(row.T, P_bar, row.P_MPa, row.P_kgf);
+  }
+  ++k_;
   props::saturated_liquid_volume(liquid_state_, row.T, row.P_MPa, row.v1);
   props::saturated_vapour_volume(row.T, row.P_MPa, row.v2);
   row.density = props::narrowed(1.0 / double(row.v2));

@@ -116,8 +116,8 @@ bool needs_energies(const ColumnList& columns);
 std::string pressure_text(std::int64_t millionths, int decimals);
 
 /// Room that write_pressure_text may use: an int64's digits, the point and
-/// six decimals.
-inline constexpr std::size_t pressure_text_room = 20 + 1 + 6;
+/// a word of eight decimal digits (six of them the decimals, stored whole).
+inline constexpr std::size_t pressure_text_room = 20 + 1 + 8;
 
 /// The text of pressure_text written at `out`, which has room for
 /// pressure_text_room bytes, for a pressure of 0 or more; returns its end.

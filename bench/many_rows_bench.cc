@@ -51,7 +51,11 @@ struct Run {
 };
 
 // Runs the program with `arguments`, its standard output the file `output`.
+// A file left by an earlier run is removed before the clock starts: the
+// truncation of its pages would otherwise be timed as part of this run, so
+// that a short table after a long one would pay for the long one's file.
 Run run_program(const std::vector<std::string>& arguments, const std::string& output) {
+  if (output != "/dev/null") std::filesystem::remove(output);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(VAPTAB_BINARY));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -15,4 +15,9 @@ RowPoint row_point(const RowSequence& rows, std::int64_t k) {
   return {at, saturation_temperature(double(at) / double(units_per_MPa))};
 }
 
+PressureRowPoint pressure_row_point(const RowSequence& rows, std::int64_t k) {
+  const std::int64_t at = rows.first + k * rows.step;
+  return {at, saturation_point(double(at) / double(units_per_MPa))};
+}
+
 }  // namespace props

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "props/saturation_temperature.h"
+
 namespace props {
 
 /// What a table's FIRST, LAST and STEP are.
@@ -42,5 +44,14 @@ struct RowPoint {
 /// formed in double and narrowed once; by pressure T is the saturation
 /// temperature of at/10⁶ MPa. No math function fails here.
 RowPoint row_point(const RowSequence& rows, std::int64_t k);
+
+/// Row k's point of a sequence by pressure, with saturation_pressure's
+/// pressures at its temperature, which the search found it by: a row need
+/// not call the routine again.
+struct PressureRowPoint {
+  std::int64_t at = 0;  ///< first + k·step, millionths of MPa
+  SaturationPoint saturation;
+};
+PressureRowPoint pressure_row_point(const RowSequence& rows, std::int64_t k);
 
 }  // namespace props

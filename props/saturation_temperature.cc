@@ -23,12 +23,25 @@ constexpr Index monotonic_from = std::bit_cast<Index>(saturation_monotonic_from)
 
 float temperature_at(Index index) { return std::bit_cast<float>(index); }
 
-double pressure_at(Index index) {
+// The three pressures of saturation_pressure at a single of the range.
+struct Pressures {
+  float P_bar, P_MPa, P_kgf;
+};
+
+Pressures pressures_at(Index index) {
   const float T = temperature_at(index);
-  float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
-  saturation_pressure(T, P_bar, P_MPa, P_kgf);
-  return static_cast<double>(P_MPa);
+  Pressures at{};
+  saturation_pressure(T, at.P_bar, at.P_MPa, at.P_kgf);
+  return at;
 }
+
+double pressure_at(Index index) { return static_cast<double>(pressures_at(index).P_MPa); }
+
+// The neighbouring single below or above among positive singles, whose
+// bits are ordered as their values: nextafter toward 0 or toward infinity
+// for a positive finite single, without the call.
+float single_below(float t) { return std::bit_cast<float>(std::bit_cast<Index>(t) - 1); }
+float single_above(float t) { return std::bit_cast<float>(std::bit_cast<Index>(t) + 1); }
 
 // Where the search starts: the highest single at or below the saturation
 // line's temperature in plain double, within the range.
@@ -36,42 +49,51 @@ Index guessed_index(double p_MPa) {
   const double T = approximate_saturation_temperature(p_MPa);
   if (!(T > static_cast<double>(lowest_saturation_temperature))) return first;
   if (!(T < static_cast<double>(highest_saturation_temperature))) return last;
+  // T lies inside the range, so t is a positive normal single.
   float t = narrowed(T);
-  if (static_cast<double>(t) > T) t = std::nextafter(t, 0.0f);
+  if (static_cast<double>(t) > T) t = single_below(t);
   return std::clamp(std::bit_cast<Index>(t), first, last);
 }
 
 // Two neighbours with P(low) <= p < P(high), or both the lowest single
 // where P(first) > p, or both the highest where P(last) <= p; with their
-// pressures.
+// P_MPa, and all three pressures of each, which the nearest single most
+// often is.
 struct Bracket {
   Index low, high;
   double P_low, P_high;
+  Pressures at_low, at_high;
 };
 
 // From a single with P(low) <= p upwards by doubling steps until a single
 // above p or the highest single is met.
-Bracket step_up(Index low, double P_low, double p_MPa) {
+Bracket step_up(Index low, const Pressures& at_low, double p_MPa) {
+  Pressures at = at_low;
   for (Index step = 1;; step *= 2) {
-    if (low == last) return {last, last, P_low, P_low};  // at or above the top
+    const double P_low = static_cast<double>(at.P_MPa);
+    if (low == last) return {last, last, P_low, P_low, at, at};  // at or above the top
     const Index probe = last - low > step ? low + step : last;
-    const double P_probe = pressure_at(probe);
-    if (P_probe > p_MPa) return {low, probe, P_low, P_probe};
+    const Pressures at_probe = pressures_at(probe);
+    const auto P_probe = static_cast<double>(at_probe.P_MPa);
+    if (P_probe > p_MPa) return {low, probe, P_low, P_probe, at, at_probe};
     low = probe;
-    P_low = P_probe;
+    at = at_probe;
   }
 }
 
 // From a single with P(high) > p downwards by doubling steps until a single
 // at or below p or the lowest single is met.
-Bracket step_down(Index high, double P_high, double p_MPa) {
+Bracket step_down(Index high, const Pressures& at_high, double p_MPa) {
+  Pressures at = at_high;
   for (Index step = 1;; step *= 2) {
-    if (high == first) return {first, first, P_high, P_high};  // below the range
+    const double P_high = static_cast<double>(at.P_MPa);
+    if (high == first) return {first, first, P_high, P_high, at, at};  // below the range
     const Index probe = high - first > step ? high - step : first;
-    const double P_probe = pressure_at(probe);
-    if (P_probe <= p_MPa) return {probe, high, P_probe, P_high};
+    const Pressures at_probe = pressures_at(probe);
+    const auto P_probe = static_cast<double>(at_probe.P_MPa);
+    if (P_probe <= p_MPa) return {probe, high, P_probe, P_high, at_probe, at};
     high = probe;
-    P_high = P_probe;
+    at = at_probe;
   }
 }
 
@@ -81,20 +103,25 @@ Bracket step_down(Index high, double P_high, double p_MPa) {
 Bracket bracket_of(double p_MPa) {
   const Index guess = guessed_index(p_MPa);
   const Index next = guess < last ? guess + 1 : last;
-  const double P_guess = pressure_at(guess);
-  const double P_next = pressure_at(next);
-  Bracket b = P_next <= p_MPa   ? step_up(next, P_next, p_MPa)
-              : P_guess > p_MPa ? step_down(guess, P_guess, p_MPa)
-                                : Bracket{guess, next, P_guess, P_next};
+  const Pressures at_guess = pressures_at(guess);
+  const Pressures at_next = pressures_at(next);
+  const auto P_guess = static_cast<double>(at_guess.P_MPa);
+  const auto P_next = static_cast<double>(at_next.P_MPa);
+  Bracket b = P_next <= p_MPa   ? step_up(next, at_next, p_MPa)
+              : P_guess > p_MPa ? step_down(guess, at_guess, p_MPa)
+                                : Bracket{guess, next, P_guess, P_next, at_guess, at_next};
   while (b.high - b.low > 1) {
     const Index middle = b.low + (b.high - b.low) / 2;
-    const double P_middle = pressure_at(middle);
+    const Pressures at_middle = pressures_at(middle);
+    const auto P_middle = static_cast<double>(at_middle.P_MPa);
     if (P_middle <= p_MPa) {
       b.low = middle;
       b.P_low = P_middle;
+      b.at_low = at_middle;
     } else {
       b.high = middle;
       b.P_high = P_middle;
+      b.at_high = at_middle;
     }
   }
   return b;
@@ -104,15 +131,16 @@ Bracket bracket_of(double p_MPa) {
 // below it.
 Index first_at_or_above(double T) {
   if (!(T > static_cast<double>(lowest_saturation_temperature))) return first;
-  float t = narrowed(T);
-  if (static_cast<double>(t) < T) t = std::nextafter(t, std::numeric_limits<float>::infinity());
+  float t = narrowed(T);  // a positive normal single, as T lies above the range's lowest
+  if (static_cast<double>(t) < T) t = single_above(t);
   return std::min(std::bit_cast<Index>(t), last);
 }
 
 Index last_at_or_below(double T) {
   if (!(T < static_cast<double>(highest_saturation_temperature))) return last;
   float t = narrowed(T);
-  if (static_cast<double>(t) > T) t = std::nextafter(t, 0.0f);
+  // Positive: T is a temperature of the range, less the fall-back reach.
+  if (static_cast<double>(t) > T) t = single_below(t);
   return std::max(std::bit_cast<Index>(t), first);
 }
 
@@ -209,6 +237,9 @@ void search_stretch(Index start, Index end, double p_MPa, bool below, Nearest& n
   nearest.consider(high, P_high - p_MPa);
 }
 
+// The search below, for a pressure that is not NaN.
+SaturationPoint saturation_point_in_range(double p_MPa);
+
 }  // namespace
 
 float lowest_saturation_pressure() { return static_cast<float>(pressure_at(first)); }
@@ -245,6 +276,20 @@ float highest_saturation_pressure() { return static_cast<float>(pressure_at(last
 // stretches; above 4 °C it is one stretch, above 128 °C just the crossing.
 float saturation_temperature(double p_MPa) {
   if (std::isnan(p_MPa)) return std::numeric_limits<float>::quiet_NaN();
+  return saturation_point_in_range(p_MPa).T;
+}
+
+SaturationPoint saturation_point(double p_MPa) {
+  if (std::isnan(p_MPa)) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    return {nan, nan, nan, nan};
+  }
+  return saturation_point_in_range(p_MPa);
+}
+
+namespace {
+
+SaturationPoint saturation_point_in_range(double p_MPa) {
   const Bracket b = bracket_of(p_MPa);
 
   const Index window_first = first_at_or_above(static_cast<double>(temperature_at(b.low)) - saturation_fall_back_reach);
@@ -262,7 +307,14 @@ float saturation_temperature(double p_MPa) {
     }  // a stretch that `high` begins holds nothing nearer than `high`
     start = end + 1;
   }
-  return temperature_at(nearest.index);
+  // The nearest is most often an end of the bracket, whose pressures are
+  // known; any other single of the window has them computed once more.
+  const Pressures at = nearest.index == b.low    ? b.at_low
+                       : nearest.index == b.high ? b.at_high
+                                                 : pressures_at(nearest.index);
+  return {temperature_at(nearest.index), at.P_bar, at.P_MPa, at.P_kgf};
 }
+
+}  // namespace
 
 }  // namespace props

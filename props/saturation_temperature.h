@@ -31,4 +31,19 @@ float highest_saturation_pressure();
 /// gives NaN. No math function fails in this range.
 float saturation_temperature(double p_MPa);
 
+/// A saturation temperature and the pressures that saturation_pressure
+/// gives at it.
+struct SaturationPoint {
+  float T = 0.0f;      ///< saturation_temperature(p_MPa)
+  float P_bar = 0.0f;  ///< saturation_pressure's three pressures at T
+  float P_MPa = 0.0f;
+  float P_kgf = 0.0f;
+};
+
+/// saturation_temperature(p_MPa) with saturation_pressure's pressures at
+/// it, bit for bit, taken from the search, which has most often computed
+/// them already, instead of a call after it. NaN gives NaN for all four
+/// without a call of the routine (a table's pressures are never NaN).
+SaturationPoint saturation_point(double p_MPa);
+
 }  // namespace props

@@ -305,8 +305,9 @@ inline std::uint64_t integer_value(float magnitude) {
 /// 10^8), its last eight as the decimals word.
 inline DigitWords integer_digit_words(std::uint64_t value) {
   constexpr std::uint64_t kEightDigits = 100000000;
-  return digit_words({static_cast<std::uint32_t>(value / kEightDigits), static_cast<std::uint32_t>(value % kEightDigits)},
-                     kQuickDecimals);
+  return digit_words(
+      {static_cast<std::uint32_t>(value / kEightDigits), static_cast<std::uint32_t>(value % kEightDigits)},
+      kQuickDecimals);
 }
 
 /// Stores the eight bytes of `word` at `at`, its lowest byte first.
@@ -316,6 +317,24 @@ inline void put_word(char* at, std::uint64_t word) {
   } else {
     std::memcpy(at, &word, sizeof word);
   }
+}
+
+/// The text of a magnitude below 2^24 (a subnormal too, its sign bit
+/// clear) with `places` decimals, 0 to 8, rounded as rounded_parts rounds
+/// it, as a fixed-point field shows it without its blanks: the sign of a
+/// negative value not rounded to zero, the word of the integer part cut to
+/// its digits (at least its "0"), the point, the word of the decimals,
+/// whose bytes past the text lie in its room: 18 bytes from `out` are
+/// written over. Returns the text's end.
+inline char* quick_decimal(char* out, int places, float magnitude, bool negative) {
+  const RoundedParts parts = rounded_parts(magnitude, places);
+  const DigitWords words = digit_words(parts, places);
+  const int shown = words.integer_digits > 0 ? words.integer_digits : 1;
+  if (negative && (parts.integer | parts.decimals) != 0) *out++ = '-';
+  put_word(out, words.integer >> (8 * (8 - shown)));
+  out[shown] = '.';
+  put_word(out + shown + 1, words.decimals);
+  return out + shown + 1 + places;
 }
 
 }  // namespace textio

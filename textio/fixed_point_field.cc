@@ -57,7 +57,7 @@ constexpr Word kNotANumber = padded("NaN");
 constexpr Word kInfinity = padded("Infinity");
 constexpr Word kMinusInfinity = padded("-Infinity");
 
-void left_aligned_word(char* field, std::size_t width, const Word& word) {
+[[gnu::noinline]] void left_aligned_word(char* field, std::size_t width, const Word& word) {
   if (width < word.word.size() + 1) return overflow_fill(field, width);
   if (width <= kScratch) {
     std::memcpy(field, word.image, kScratch);
@@ -235,7 +235,8 @@ std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
 // fewer than eight columns), the point, then the word of the decimals,
 // whose bytes past the field's end fall in the scratch, as do those of a
 // word stored at the field's start over the point's place.
-void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude, bool negative) {
+[[gnu::always_inline]] inline void quick_field(char* field, std::size_t columns, std::size_t places, float magnitude,
+                                               bool negative) {
   const int decimals = static_cast<int>(places);
   const RoundedParts parts = rounded_parts(magnitude, decimals);
   const DigitWords words = digit_words(parts, decimals);
@@ -285,10 +286,23 @@ void integer_field(char* field, std::size_t columns, std::size_t places, float m
 // value.
 constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
 
+// The bits of the infinities without sign: every magnitude below is finite,
+// every one above NaN.
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
+
+// The integer digits of a value of 2^53 or more: at least sixteen (2^53 is
+// 9007199254740992).
+constexpr std::size_t kLeastWideIntegerDigits = 16;
+
 // The one editor of a field: with at most 8 decimals the quick one for a
 // zero or a normal value below 2^24 and the one of integers from there up
-// to 2^53, the general one for the rest.
-void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
+// to 2^53, and asterisks at once for a value beyond whose sixteen digits,
+// point and decimals the field cannot hold; the words of NaN and the
+// infinities as the general editor writes them; the general one for the
+// rest.
+// Inlined into each caller, the row's loop above all, whose values mostly
+// take the quick ways: the rest call out.
+[[gnu::always_inline]] inline void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
   if (places <= static_cast<std::size_t>(kQuickDecimals)) {
@@ -298,7 +312,15 @@ void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
       }
     } else if (magnitude < kQuickIntegerLimitBits) {
       return integer_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    } else if (magnitude < kInfinityBits && columns < kLeastWideIntegerDigits + 1 + places) {
+      return overflow_fill(field, columns);
     }
+  }
+  if (magnitude >= kInfinityBits) {
+    return left_aligned_word(field, columns,
+                             magnitude > kInfinityBits ? kNotANumber
+                             : bits >> 31 != 0         ? kMinusInfinity
+                                                       : kInfinity);
   }
   exact_field(field, x, columns, places);
 }
@@ -318,12 +340,17 @@ void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decima
 }
 
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
+  std::size_t row_size = 0;
+  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
+  edit_fixed_point_row(record, fields, values, row_size);
+}
+
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values,
+                          std::size_t row_size) {
   // The row's room is asked for once, with the scratch behind its last
   // field: the record's place then stays in registers while the fields are
   // edited, which bytes stored into the record could otherwise change.
   if (fields.empty()) return;
-  std::size_t row_size = 0;
-  for (const RowField& field : fields) row_size += field.blanks_before + field.width;
   char* at = record.field(row_size, kScratch);
   const float* value = values.data();
   for (const RowField& field : fields) {
@@ -367,24 +394,6 @@ char* put_scaled_decimal(char* out, int places, std::uint64_t scaled, bool negat
   return end;
 }
 
-// The text of a value below 2^24 (a subnormal too) with at most 8
-// decimals, as quick_field makes its field: the sign, the word of the
-// integer part cut to its digits (at least its "0"), the point, the word
-// of the decimals, whose bytes past the text lie in its room.
-char* quick_decimal(char* out, int places, float magnitude, bool negative) {
-  const RoundedParts parts = rounded_parts(magnitude, places);
-  const DigitWords words = digit_words(parts, places);
-  const int shown = words.integer_digits > 0 ? words.integer_digits : 1;
-  if (negative && (parts.integer | parts.decimals) != 0) *out++ = '-';
-  put_word(out, words.integer >> (8 * (8 - shown)));
-  out[shown] = '.';
-  put_word(out + shown + 1, words.decimals);
-  return out + shown + 1 + places;
-}
-
-static_assert(decimal_text_room(0) >= 1 + 8 + 1 + 8,
-              "room for a quick text's sign, integer word, point and whole word of decimals");
-
 // The text of a value from 2^24 up to 2^53 with at most 8 decimals, as
 // integer_field makes its field without the blanks: the sign of a negative
 // value, the digits, the point and `places` zeros.
@@ -403,16 +412,105 @@ char* integer_decimal(char* out, int places, float magnitude, bool negative) {
 static_assert(decimal_text_room(0) >= 1 + 16 + 1 + 8,
               "room for an integer text's sign, sixteen digits, point and whole word of zeros");
 
+// Sixteen digits of a value below 10^16, leading zeros included, stored
+// whole as two words at `at`.
+void put_sixteen_digits(char* at, std::uint64_t value) {
+  const DigitWords words = integer_digit_words(value);
+  put_word(at, words.integer);
+  put_word(at + 8, words.decimals);
+}
+
+// The digits of a value from 1 up to 10^16 without leading zeros, at
+// `out`, one or two words stored whole (16 bytes written over at most);
+// returns their end.
+char* put_leading_digits(char* out, std::uint64_t value) {
+  const DigitWords words = integer_digit_words(value);
+  if (words.integer_digits > 0) {
+    put_word(out, words.integer >> (8 * (8 - words.integer_digits)));
+    put_word(out + words.integer_digits, words.decimals);
+    return out + words.integer_digits + 8;
+  }
+  const int digits = decimal_digits(value);
+  put_word(out, words.decimals >> (8 * (8 - digits)));
+  return out + digits;
+}
+
+// 2^e for e from 0 to 104 as two pieces of sixteen decimal digits, the
+// high piece first: below 10^32 (2^106 is the first above).
+constexpr std::uint64_t kSixteenDigits = 10000000000000000;
+struct PowerOfTwoPieces {
+  std::uint64_t high, low;
+};
+constexpr std::array<PowerOfTwoPieces, 105> kPowersOfTwo = [] {
+  std::array<PowerOfTwoPieces, 105> powers{};
+  PowerOfTwoPieces power{0, 1};
+  for (PowerOfTwoPieces& entry : powers) {
+    entry = power;
+    const std::uint64_t low = 2 * power.low;
+    power = {2 * power.high + low / kSixteenDigits, low % kSixteenDigits};
+  }
+  return powers;
+}();
+
+// A product below 2^78 divided by 10^16: halved 16 times, then divided by
+// 5^16 in 64 bits, which the compiler does by a product.
+using u128 = unsigned __int128;
+std::uint64_t sixteen_digits_off(u128 product) {
+  return static_cast<std::uint64_t>(product >> 16) / 152587890625;  // 5^16
+}
+
+// The text of a finite value of 2^53 or more with at most 8 decimals, an
+// integer as integer_decimal's values are, but of up to 39 digits (the
+// largest single is below 2^128): m·2^e for m below 2^24, its digits in
+// pieces of sixteen from m times 2^e's two pieces, with the carry of the
+// low product into the high one; each piece's words made at once.
+// Integers alone, no rounding: the caller's rounding mode has no say.
+[[gnu::noinline]] char* wide_integer_decimal(char* out, int places, float magnitude, bool negative) {
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+  const PowerOfTwoPieces& power = kPowersOfTwo[(bits >> 23) - 150];
+  const u128 low_product = static_cast<u128>(m) * power.low;  // below 2^78
+  const std::uint64_t carry = sixteen_digits_off(low_product);
+  const auto last = static_cast<std::uint64_t>(low_product - static_cast<u128>(carry) * kSixteenDigits);
+  const u128 upper = static_cast<u128>(m) * power.high + carry;  // below 2^75, 10^23
+  if (negative) *out++ = '-';
+  if (upper == 0) {
+    out = put_leading_digits(out, last);  // 2^53 has 16 digits: all of them
+  } else {
+    const std::uint64_t top = sixteen_digits_off(upper);  // at most 7 digits
+    const auto middle = static_cast<std::uint64_t>(upper - static_cast<u128>(top) * kSixteenDigits);
+    if (top == 0) {
+      out = put_leading_digits(out, middle);
+    } else {
+      out = put_leading_digits(out, top);
+      put_sixteen_digits(out, middle);
+      out += 16;
+    }
+    put_sixteen_digits(out, last);
+    out += 16;
+  }
+  *out++ = '.';
+  for (int k = 0; k < places; ++k) *out++ = '0';
+  return out;
+}
+static_assert(decimal_text_room(0) >= 1 + 39 + 1, "room for a wide integer's sign, 39 digits and point");
+static_assert(decimal_text_room(0) >= 1 + 7 + 16 + 16,
+              "room for the words of a wide integer's pieces, each stored whole before the next");
+
 }  // namespace
 
-char* edit_decimal_into(char* out, float x, int decimals) {
+char* detail::edit_decimal_beyond_quick_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
   if (decimals <= kQuickDecimals) {
-    if (magnitude < kQuickLimitBits) return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    if (magnitude < kQuickLimitBits)
+      return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     if (magnitude < kQuickIntegerLimitBits) {
       return integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+    }
+    if (magnitude < kInfinityBits) {
+      return wide_integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     }
   }
   return detail::edit_decimal_exactly_into(out, x, decimals);

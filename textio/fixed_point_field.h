@@ -1,10 +1,13 @@
 // Fixed-point editing of single-precision values.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
+#include "textio/fixed_digits.h"
 #include "textio/record_buffer.h"
 
 namespace textio {
@@ -31,6 +34,10 @@ struct RowField {
 /// blanks, from the record's current position, a value each; the position
 /// then lies past the last field. `values` holds one value per field.
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values);
+/// The same for a row whose size, the sum of its fields' blanks in front
+/// and widths, is known beforehand, as a resolved layout knows it.
+void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values,
+                          std::size_t row_size);
 
 /// `x` rounded to `decimals` decimals as a fixed-point field rounds it
 /// (halfway cases to even, a rounded zero without minus sign), but with no
@@ -46,10 +53,26 @@ constexpr std::size_t decimal_text_room(int decimals) {
   return 42 + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
 }
 
+namespace detail {
+/// edit_decimal_into for the values that its quick way inline leaves.
+char* edit_decimal_beyond_quick_into(char* out, float x, int decimals);
+}  // namespace detail
+
 /// The text of edit_decimal written at `out`, which has room for
 /// decimal_text_room(decimals) bytes; returns the text's end. Allocates
-/// nothing.
-char* edit_decimal_into(char* out, float x, int decimals);
+/// nothing. The values of a table, below 2^24 with at most 8 decimals,
+/// are edited inline, in the caller's own loop; the rest by a call.
+inline char* edit_decimal_into(char* out, float x, int decimals) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  if (magnitude < kQuickLimitBits && decimals >= 0 && decimals <= kQuickDecimals) {
+    return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
+  }
+  return detail::edit_decimal_beyond_quick_into(out, x, decimals);
+}
+
+static_assert(decimal_text_room(0) >= 1 + 8 + 1 + 8,
+              "room for a quick text's sign, integer word, point and whole word of decimals");
 
 namespace detail {
 /// The general exact editor alone, without the quick ways that a zero or a

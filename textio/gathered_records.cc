@@ -5,12 +5,9 @@
 
 namespace textio {
 
-bool GatheredRecords::add(std::string_view record) {
-  if (!storage_) storage_.reset(new (std::nothrow) char[capacity]);
-  if (!storage_) return false;
-  if (!record.empty()) std::memcpy(storage_.get() + size_, record.data(), record.size());
-  size_ += record.size();
-  return true;
+bool GatheredRecords::allocate() {
+  storage_.reset(new (std::nothrow) char[capacity]);
+  return storage_ != nullptr;
 }
 
 std::size_t GatheredRecords::whole_lines_size() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -35,11 +36,19 @@ class GatheredRecords {
   /// Adds a record behind the others; it must fit within `capacity`. False
   /// when the buffer could not be allocated (a small address-space limit):
   /// nothing is held then, and the record is the caller's to write.
-  bool add(std::string_view record);
+  bool add(std::string_view record) {
+    if (!storage_ && !allocate()) return false;
+    if (!record.empty()) std::memcpy(storage_.get() + size_, record.data(), record.size());
+    size_ += record.size();
+    return true;
+  }
   /// Forgets the records held: written, or dropped at the end of the run.
   void clear() { size_ = 0; }
 
  private:
+  // Allocates the buffer at the first record; false without memory for it.
+  bool allocate();
+
   std::unique_ptr<char[]> storage_;
   std::size_t size_ = 0;
 };

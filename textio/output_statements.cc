@@ -36,6 +36,11 @@ void connect_unit(Unit& unit, std::string_view name, bool stream) {
 }
 
 void write_record(Unit& unit, std::string_view record, bool prompt) {
+  // A stream's record is written as it is, from where it lies.
+  if (unit.connected() && unit.mode() == UnitMode::stream) {
+    if (auto failure = unit_table::write_stream_record(unit, record)) end_run_on_failure(*failure);
+    return;
+  }
   composing.start();
   composing.write(record);
   if (auto failure = unit_table::write(unit, composing, prompt)) end_run_on_failure(*failure);

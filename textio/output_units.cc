@@ -248,9 +248,10 @@ int write_held_lines(LineState& state) {
 // does not fit, their whole lines are written first, then the rest too if
 // it still does not fit, and a record longer than the limit goes out alone
 // after them. The line state before a first record held back is where a
-// control event that drops them takes it back to.
-int gather(UnitConnection& connection, LineState& state, std::string_view record, const LineSpacing& spacing_before,
-           Unit* writer_before) {
+// control event that drops them takes it back to. Inlined into the write
+// of each kind of record, so that a record held back costs no call.
+[[gnu::always_inline]] inline int gather(UnitConnection& connection, LineState& state, std::string_view record,
+                                         const LineSpacing& spacing_before, Unit* writer_before) {
   HeldRecords& held = state.held;
   if (!held.records.fits(record.size(), connection.gather_limit)) {
     if (const int error = write_held_lines(state); error != 0) return error;
@@ -318,12 +319,12 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
   return std::nullopt;
 }
 
-std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) {
-  if (!unit.connected() && &unit == &default_output()) {
-    unit.connection_ = console_connection("CONOUT$");
-    unit.connected_.store(true, std::memory_order_release);
-  }
-  UnitConnection& connection = unit.connection_;
+namespace {
+
+// The write of one record, whose bytes for its destination `shown` makes
+// under the destination's lock (framed, converted, or as they are).
+template <typename Shown>
+std::optional<UnitFailure> write_shown(Unit& unit, UnitConnection& connection, const Shown& shown) {
   if (connection.read_only) {
     return UnitFailure{
         .number = FailureNumber::write_to_read_only, .unit_number = unit.number(), .unit_name = unit.name()};
@@ -338,18 +339,35 @@ std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) 
     const LineSpacing spacing_before = state;
     Unit* const writer_before = state.last_writer;
     std::string converted;  // the console's record in the terminal's character set, the job's in UTF-8
-    const std::string_view shown = destination_bytes(unit, state, connection.prints_job, record, prompt, converted);
+    const std::string_view bytes = shown(state, converted);
     if (connection.gather_limit != 0) {
-      error = gather(connection, state, shown, spacing_before, writer_before);
+      error = gather(connection, state, bytes, spacing_before, writer_before);
     } else {
       error = write_held(state);
-      if (error == 0) error = write_out(connection, state, shown, spacing_before, writer_before);
+      if (error == 0) error = write_out(connection, state, bytes, spacing_before, writer_before);
     }
   }
   // Handed up with the lock given back: when a control event ends the run
   // instead, its thread closes this destination too.
   if (error == 0) return std::nullopt;
   return refused_write(unit, connection.fd, error, on_console(state));
+}
+
+}  // namespace
+
+std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt) {
+  if (!unit.connected() && &unit == &default_output()) {
+    unit.connection_ = console_connection("CONOUT$");
+    unit.connected_.store(true, std::memory_order_release);
+  }
+  UnitConnection& connection = unit.connection_;
+  return write_shown(unit, connection, [&](LineState& state, std::string& converted) {
+    return destination_bytes(unit, state, connection.prints_job, record, prompt, converted);
+  });
+}
+
+std::optional<UnitFailure> write_stream_record(Unit& unit, std::string_view record) {
+  return write_shown(unit, unit.connection_, [record](LineState&, std::string&) { return record; });
 }
 
 std::optional<UnitFailure> write_held_records(Unit& unit) {

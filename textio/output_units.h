@@ -124,6 +124,12 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
 /// Thread: the program's thread only; takes the destination's lock.
 std::optional<UnitFailure> write(Unit& unit, RecordBuffer& record, bool prompt);
 
+/// The same for a stream unit's record, whose bytes are written as they
+/// are: taken from where they lie, without a copy into a record buffer.
+/// The unit must be connected as a stream.
+/// Thread: the program's thread only; takes the destination's lock.
+std::optional<UnitFailure> write_stream_record(Unit& unit, std::string_view record);
+
 /// Writes the records held back at the unit's destination, under its lock,
 /// in one write: 38 when refused (the records are then forgotten). Nothing
 /// to do for a unit that is not connected or a destination that holds none.
@@ -190,6 +196,7 @@ class Unit {
  private:
   friend std::optional<UnitFailure> unit_table::connect(Unit&, std::string_view, ConnectOptions);
   friend std::optional<UnitFailure> unit_table::write(Unit&, RecordBuffer&, bool);
+  friend std::optional<UnitFailure> unit_table::write_stream_record(Unit&, std::string_view);
   friend std::optional<UnitFailure> unit_table::write_held_records(Unit&);
   friend std::optional<UnitFailure> unit_table::settle_console();
   friend std::optional<UnitFailure> unit_table::close(Unit&, int);

@@ -98,7 +98,7 @@ void FieldRowLayout::compose(RecordBuffer& record, std::span<const float> values
   if (values.size() != count_) throw std::invalid_argument("a field row takes one value per field");
   record.start();
   if (size_ == 0) return compose_blank_line(record);
-  edit_fixed_point_row(record, {fields_, count_}, values);
+  edit_fixed_point_row(record, {fields_, count_}, values, size_);
 }
 
 void compose_list_form(RecordBuffer& record, std::string_view text) {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -193,6 +195,41 @@ TEST(DataText, ClearedHoldsTheNextPieceAlone) {
   const TableRow failing = {.T = 2720.0f, .P_MPa = inf, .P_kgf = -inf, .v1 = nan, .v2 = 1.0f, .density = 1.0f};
   app::add_row_text(text, columns, failing, false);
   EXPECT_EQ(text.text(), "2720.000,Infinity,-Infinity,NaN,1.0000000,1.000000\n");
+}
+
+// The pressure asked for, as the command line wrote it: the whole MPa,
+// then as many of the six decimals of its millionths as it had, leading
+// zeros among them; none and no point without decimals. The text keeps to
+// its room, whose last bytes a whole word of digits may fill but no more.
+struct PressureCase {
+  std::int64_t millionths;
+  int decimals;
+  std::string_view text;
+};
+
+TEST(PressureText, IsTheWholeMPaAndTheDecimalsItWasWrittenWith) {
+  // clang-format off
+  constexpr std::array<PressureCase, 10> cases = {{
+      {0,                   0, "0"},
+      {5000000,             0, "5"},
+      {1500000,             1, "1.5"},
+      {22120000,            2, "22.12"},
+      {1000,                3, "0.001"},
+      {100,                 4, "0.0001"},
+      {612,                 6, "0.000612"},
+      {999999,              6, "0.999999"},
+      {123456789,           6, "123.456789"},
+      {9223372036854775807, 6, "9223372036854.775807"},
+  }};
+  // clang-format on
+  for (const PressureCase& c : cases) {
+    EXPECT_EQ(app::pressure_text(c.millionths, c.decimals), c.text) << c.millionths;
+    std::array<char, app::pressure_text_room + 8> room;
+    room.fill('#');
+    const char* const end = app::write_pressure_text(room.data(), c.millionths, c.decimals);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.text);
+    EXPECT_EQ(std::string_view(room.data() + app::pressure_text_room, 8), "########") << c.millionths;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "props/narrowed.h"
+#include "props/saturation_pressure.h"
 #include "props/saturation_temperature.h"
 #include "tests/props/float_bits.h"
 
@@ -52,6 +53,15 @@ TEST(RowPoint, ByPressureIsTheSaturationTemperatureOfItsMillionths) {
     const props::RowPoint point = props::row_point(rows, k);
     ASSERT_EQ(point.at, 500000 * (k + 1));
     EXPECT_TRUE(same_single(point.T, props::saturation_temperature(double(point.at) / 1e6))) << k;
+    // With the pressures that a row would otherwise compute at T.
+    const props::PressureRowPoint with_pressures = props::pressure_row_point(rows, k);
+    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+    props::saturation_pressure(point.T, P_bar, P_MPa, P_kgf);
+    EXPECT_EQ(with_pressures.at, point.at);
+    EXPECT_TRUE(
+        same_single(with_pressures.saturation.T, point.T) && same_single(with_pressures.saturation.P_bar, P_bar) &&
+        same_single(with_pressures.saturation.P_MPa, P_MPa) && same_single(with_pressures.saturation.P_kgf, P_kgf))
+        << k;
   }
 }
 

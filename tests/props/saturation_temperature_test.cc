@@ -279,6 +279,35 @@ TEST(SaturationTemperatureAgainstTheReference, PressuresInMillionths) {
   }
 }
 
+// The point's pressures are the routine's at its temperature, bit for bit,
+// wherever the nearest single lies: most often an end of the bracket, whose
+// pressures the search keeps, but below 7 °C often a single further down
+// its stretch, and below and above the range the range's ends. Every
+// pressure in millionths as above, and random ones over the lowest, where
+// the window is widest.
+TEST(SaturationPoint, IsTheTemperatureWithTheRoutinesPressuresAtIt) {
+  const auto check = [](double p) {
+    const props::SaturationPoint point = props::saturation_point(p);
+    float P_bar = 0.0f, P_MPa = 0.0f, P_kgf = 0.0f;
+    props::saturation_pressure(point.T, P_bar, P_MPa, P_kgf);
+    return same_single(point.T, saturation_temperature(p)) && same_single(point.P_bar, P_bar) &&
+           same_single(point.P_MPa, P_MPa) && same_single(point.P_kgf, P_kgf);
+  };
+  for (std::int64_t k = 0; k <= 22'200'000; k += k < 2000 ? 1 : millionths_stride) {
+    ASSERT_TRUE(check(double(k) / 1e6)) << "p = " << double(k) / 1e6;
+  }
+  std::mt19937_64 random(20270104);
+  for (int i = 0; i < random_low_count; ++i) {
+    const double p = 0.0006 * std::pow(0.001 / 0.0006, double(random() >> 11) * 0x1p-53);
+    ASSERT_TRUE(check(p)) << std::hexfloat << "p = " << p;
+  }
+  for (const double p : {-1.0, 0.0, 1e300, std::numeric_limits<double>::infinity()}) {
+    EXPECT_TRUE(check(p)) << "p = " << p;
+  }
+  const props::SaturationPoint nan = props::saturation_point(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_TRUE(std::isnan(nan.T) && std::isnan(nan.P_bar) && std::isnan(nan.P_MPa) && std::isnan(nan.P_kgf));
+}
+
 // Pressures uniform over 0 to 22.2 MPa, then uniform in their logarithm
 // over the lowest ones, 0.0006 to 0.001 MPa (below 7 °C, where the window
 // is widest), from mt19937_64's raw output, which the standard fixes.

@@ -275,6 +275,15 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     DecimalCase{exact_single(15999.8828125), 7, "15999.8828125"},
     DecimalCase{1234567.0f, 3, "1234567.000"},
     DecimalCase{kLargest, 0, "340282346638528859811704183484516925440."},
+    // Integers of 2^53 and more, exact in 128 bits: 2^53, 2^64, 2^100 and
+    // 2^127, whose digits are known, and the largest single again with the
+    // most decimals of the quick ways.
+    DecimalCase{exact_single(9007199254740992.0), 2, "9007199254740992.00"},
+    DecimalCase{exact_single(-18446744073709551616.0), 3, "-18446744073709551616.000"},
+    DecimalCase{exact_single(1267650600228229401496703205376.0), 7, "1267650600228229401496703205376.0000000"},
+    DecimalCase{exact_single(170141183460469231731687303715884105728.0), 1,
+                "170141183460469231731687303715884105728.0"},
+    DecimalCase{-kLargest, 8, "-340282346638528859811704183484516925440.00000000"},
     // Either side of what integer arithmetic scales: below 2^64 and at most
     // 19 decimals.
     DecimalCase{exact_single(9223372036854775808.0), 0, "9223372036854775808."},
@@ -363,12 +372,41 @@ std::vector<float> integer_hard_values() {
   return values;
 }
 
+// Integers from 2^53 to the largest single, which the wide way writes in
+// pieces of sixteen digits: either side of each power of ten from 10^16 to
+// 10^38, where the count of digits changes and (at 10^16 and 10^32) the
+// pieces begin, either side of 2^64 and of 2^75, and the largest
+// singles, both signs of each.
+std::vector<float> wide_integer_hard_values() {
+  std::vector<float> values;
+  const auto around = [&values](float middle) {
+    float below = middle;
+    float above = middle;
+    for (int step = 0; step < 3; ++step) {
+      for (const float x : {below, above}) {
+        values.push_back(x);
+        values.push_back(-x);
+      }
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, kInfinity);
+    }
+  };
+  for (double power = 1e16; power <= 1e38; power *= 10) around(static_cast<float>(power));
+  around(exact_single(18446744073709551616.0));
+  around(exact_single(37778931862957161709568.0));  // 2^75
+  around(std::nextafter(kLargest, 0.0f));
+  values.push_back(kLargest);
+  values.push_back(-kLargest);
+  return values;
+}
+
 // Values where the quick way could go wrong: exact ties at every count of
 // decimals (odd multiples of 2^-(d+1)), values that round up into a new
 // digit (9.9999995 to 10.000000 and the like), either side of 2^24, where
 // the quick way ends, the largest single, the smallest normal value and
 // subnormals, zeros of both signs, values that round to zero with a sign,
-// NaN and the infinities; and the integers of integer_hard_values.
+// NaN and the infinities; and the integers of integer_hard_values and
+// wide_integer_hard_values.
 std::vector<float> hard_values() {
   std::vector<float> values = {0.0f,
                                -0.0f,
@@ -414,6 +452,7 @@ std::vector<float> hard_values() {
     }
   }
   for (const float x : integer_hard_values()) values.push_back(x);
+  for (const float x : wide_integer_hard_values()) values.push_back(x);
   return values;
 }
 
@@ -529,6 +568,39 @@ TEST_P(QuickIntegerSweep, GivesTheExactEditorsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickIntegerSweep, testing::Range(0, kQuickDecimals + 1));
+
+// A sampled sweep of the integers from 2^53 to the largest single at one
+// count of decimals, both signs: every 31st pattern in each of the table's
+// widths (too narrow for all of them) and its text without a width, and
+// every pattern within 2^12 of 2^53, where the wide way starts, and below
+// the infinities, where it ends.
+class QuickWideIntegerSweep : public testing::TestWithParam<int> {};
+
+TEST_P(QuickWideIntegerSweep, GivesTheExactEditorsBytes) {
+  const int decimals = GetParam();
+  QuickAgainstExact editors;
+  const auto check = [&](float x) {
+    for (const int width : kFieldWidths) {
+      ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+          << describe(x, width, decimals);
+    }
+    ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+  };
+  constexpr std::uint32_t kInfinityBits = 0x7F800000;
+  for (const std::uint32_t sign : {0u, 0x80000000u}) {
+    for (std::uint32_t bits = kQuickIntegerLimitBits; bits < kInfinityBits; bits += 31) {
+      ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
+    }
+    for (std::uint32_t bits = kQuickIntegerLimitBits; bits < kQuickIntegerLimitBits + 0x1000; ++bits) {
+      ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
+    }
+    for (std::uint32_t bits = kInfinityBits - 0x1000; bits < kInfinityBits; ++bits) {
+      ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickWideIntegerSweep, testing::Range(0, kQuickDecimals + 1));
 
 // Every one of the 2^32 bit patterns at a count of decimals of the table,
 // in each width the table and the energy columns give it, and its text
