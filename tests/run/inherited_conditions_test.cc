@@ -505,7 +505,16 @@ TEST_P(SmallAddressSpace, EveryLimitAboveTheLoadersOwnEndsTheRunAsWithout) {
   constexpr unsigned long page = 4096;
   unsigned long failing = 256;       // pages: 1 MiB, far too small
   unsigned long starting = 64 << 8;  // 64 MiB, far more than enough
-  ASSERT_TRUE(loader_fails(run_under(failing * page)));
+  // Lower still, the kernel cannot map the program and its loader at all
+  // and kills it in exec with SIGSEGV, before the loader runs: the bracket
+  // starts at a limit where the loader runs and fails.
+  VaptabRun lowest = run_under(failing * page);
+  while (lowest.signal == SIGSEGV && failing < starting / 2) {
+    failing += 64;
+    lowest = run_under(failing * page);
+  }
+  ASSERT_TRUE(loader_fails(lowest)) << "limit " << failing * page / 1024 << " KiB: status " << lowest.exit_status
+                                    << ", signal " << lowest.signal;
   ASSERT_FALSE(loader_fails(run_under(starting * page)));
   while (starting - failing > 1) {
     const unsigned long middle = (failing + starting) / 2;
