@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace textio {
 namespace {
@@ -104,7 +105,7 @@ TEST(WriteShortest, HardCasesGiveTheStandardConversionsText) {
 }
 
 // Every exponent of a single, with random fractions: a sample of what the
-// whole range gives (all 2^32 patterns were compared once by hand).
+// whole range gives (DISABLED_EveryFinitePattern below holds all).
 TEST(WriteShortest, SampledValuesGiveTheStandardConversionsText) {
   std::mt19937 random(20270104);
   int differences = 0;
@@ -116,6 +117,22 @@ TEST(WriteShortest, SampledValuesGiveTheStandardConversionsText) {
     }
   }
   EXPECT_EQ(differences, 0);
+}
+
+// Every finite one of the 2^32 bit patterns. Minutes of work: run by hand,
+// with --gtest_also_run_disabled_tests --gtest_filter='*EveryFinitePattern*'.
+TEST(WriteShortest, DISABLED_EveryFinitePatternGivesTheStandardConversionsText) {
+  char standard_text[64];
+  char our_text[64];
+  for (std::uint64_t bits = 0; bits <= UINT32_MAX; ++bits) {
+    const float x = from_bits(static_cast<std::uint32_t>(bits));
+    if (!std::isfinite(x)) continue;
+    const char* standard_end = std::to_chars(standard_text, standard_text + 15, x).ptr;
+    const char* our_end = write_shortest(our_text, x);
+    ASSERT_EQ(std::string_view(our_text, static_cast<std::size_t>(our_end - our_text)),
+              std::string_view(standard_text, static_cast<std::size_t>(standard_end - standard_text)))
+        << describe(x);
+  }
 }
 
 }  // namespace
