@@ -1,12 +1,12 @@
 #include "app/data_formats.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "textio/fixed_point_field.h"
+#include "textio/shortest_digits.h"
 
 namespace app {
 namespace {
@@ -26,6 +26,7 @@ constexpr int most_decimals = [] {
 // 15 bytes ("-1.1754942e-38"), a value of the table's decimals its room.
 constexpr std::size_t most_value_bytes = textio::decimal_text_room(most_decimals);
 constexpr std::size_t most_pressure_bytes = pressure_text_room;
+static_assert(most_value_bytes >= 15, "the shortest digits of every single fit a value's room");
 
 static_assert(
     [] {
@@ -47,8 +48,7 @@ char* add_value(char* out, DataFormat format, float x, int decimals, bool exact)
     // The shortest decimal that reads back as the same single; the
     // exponent form where it is shorter ("1e-40"), which every reader of
     // numbers takes.
-    const auto [end, error] = std::to_chars(out, out + most_value_bytes, x);
-    return error == std::errc{} ? end : out;
+    return textio::write_shortest(out, x);
   }
   return textio::edit_decimal_into(out, x, decimals);  // NaN, Infinity, -Infinity too
 }
