@@ -40,7 +40,7 @@ std::string codeset_in_name(std::string_view name) {
 // LANG that is set and not empty.
 std::string locale_name() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    std::string name = platform().environment_variable(variable);
+    std::string name = console().environment_variable(variable);
     if (!name.empty()) return name;
   }
   return {};
@@ -49,7 +49,7 @@ std::string locale_name() {
 // The locale's character set; for a locale that cannot be set (named but
 // never installed, as in many containers), the one its name carries.
 std::string user_codeset() {
-  std::string codeset = platform().locale_codeset();
+  std::string codeset = console().locale_codeset();
   if (codeset.empty()) codeset = codeset_in_name(locale_name());
   return codeset;
 }
@@ -70,7 +70,7 @@ void follow_locale_charset() {
 
 void choose_console_charset() {
   close_conversion();
-  if (platform().is_terminal(Platform::standard_output)) follow_locale_charset();
+  if (console().is_terminal(Files::standard_output)) follow_locale_charset();
 }
 
 bool console_converts() { return conversion != no_conversion; }

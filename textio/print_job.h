@@ -47,7 +47,7 @@ class PrintJob {
   /// A job whose programs (lpstat, lp) `system` runs, starts and waits for,
   /// and whose wait it tells on standard error: the platform in use for
   /// the program, a fake one in a test.
-  explicit PrintJob(Platform& system) : system_(&system) {}
+  explicit PrintJob(const Platform& system) : system_(system) {}
 
   /// Finds the destination, asks the scheduler whether it takes jobs and
   /// starts lp on it. Only here is anything of CUPS started.
@@ -71,7 +71,7 @@ class PrintJob {
   void forget();
 
  private:
-  Platform* system_;
+  Platform system_;
   int pid_ = -1;
   int input_fd_ = -1;
   int errors_fd_ = -1;

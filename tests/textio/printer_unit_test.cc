@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // told once, and the run ends as lp does.
         JobCase{"LpSlowerThanTwentySeconds",
                 [](FakePlatform& p) {
-                  p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
+                  p.piped_statuses = {ProgramRunner::program_still_running, ProgramRunner::program_still_running};
                 },
                 0, "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n",
                 whole_job}),
@@ -182,7 +182,7 @@ TEST(PrintJob, AnInterruptMidTableWaitsForLpTwentySecondsAtMost) {
   FakeRun run;
   FakePlatform& p = run.platform();
   scheduler_with_default(p);
-  p.piped_statuses = {Platform::program_still_running};
+  p.piped_statuses = {ProgramRunner::program_still_running};
   p.piped_status = 0;  // what a second wait would give
   p.next_event = ControlEvent::interrupt;
   run.run([] {
