@@ -1,6 +1,8 @@
 #include "textio/console_charset.h"
 
-#include "textio/charset_conversion.h"
+#include <memory>
+#include <optional>
+
 #include "textio/platform.h"
 
 namespace textio {
@@ -8,14 +10,14 @@ namespace textio {
 namespace {
 
 // Set once at start on the program's thread; only that thread converts.
-iconv_t conversion = no_conversion;
+std::unique_ptr<CharsetConversion> conversion;
 
 // The terminal character sets the console is converted to, by the names the
 // C library gives a locale's character set.
-const char* conversion_target(const std::string& codeset) {
-  if (codeset == "UTF-8") return "UTF-8";
-  if (codeset == "EUC-JP") return "EUC-JP";
-  return nullptr;
+std::optional<Charset> conversion_target(const std::string& codeset) {
+  if (codeset == "UTF-8") return Charset::utf8;
+  if (codeset == "EUC-JP") return Charset::euc_jp;
+  return std::nullopt;
 }
 
 // The character set that a locale's name carries after its dot, before an
@@ -54,17 +56,14 @@ std::string user_codeset() {
   return codeset;
 }
 
-void close_conversion() {
-  if (conversion != no_conversion) ::iconv_close(conversion);
-  conversion = no_conversion;
-}
+void close_conversion() { conversion.reset(); }
 
 }  // namespace
 
 void follow_locale_charset() {
   close_conversion();
-  if (const char* target = conversion_target(user_codeset())) {
-    conversion = ::iconv_open(target, "CP932");  // stays unconverted when refused
+  if (const std::optional<Charset> target = conversion_target(user_codeset())) {
+    conversion = console().open_conversion(*target);  // stays unconverted when refused
   }
 }
 
@@ -73,10 +72,10 @@ void choose_console_charset() {
   if (console().is_terminal(Files::standard_output)) follow_locale_charset();
 }
 
-bool console_converts() { return conversion != no_conversion; }
+bool console_converts() { return conversion != nullptr; }
 
 std::string_view console_bytes(std::string_view bytes, std::string& converted) {
-  if (conversion == no_conversion || !convert_bytes(conversion, bytes, converted)) return bytes;
+  if (conversion == nullptr || !conversion->convert(bytes, converted)) return bytes;
   return converted;
 }
 

@@ -145,13 +145,13 @@ std::optional<PrintJobRefusal> PrintJob::open() {
   pid_ = started.pid;
   input_fd_ = started.input_fd;
   errors_fd_ = started.errors_fd;
-  conversion_ = ::iconv_open("UTF-8", "CP932");
+  conversion_ = system_.console->open_conversion(Charset::utf8);
   return std::nullopt;
 }
 
 std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& converted) {
   has_records_ = true;
-  if (conversion_ == no_conversion || !convert_bytes(conversion_, bytes, converted)) return bytes;
+  if (conversion_ == nullptr || !conversion_->convert(bytes, converted)) return bytes;
   return converted;
 }
 
@@ -187,8 +187,7 @@ std::optional<std::string> PrintJob::wait_for_handover(JobWait wait) {
 }
 
 void PrintJob::forget() {
-  if (conversion_ != no_conversion) ::iconv_close(conversion_);
-  conversion_ = no_conversion;
+  conversion_.reset();
   pid_ = input_fd_ = errors_fd_ = -1;
   has_records_ = false;
   awaits_handover_ = false;

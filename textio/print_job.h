@@ -5,11 +5,11 @@
 // converted to UTF-8 for the queue's text filter, and finished at close.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "textio/charset_conversion.h"
 #include "textio/failure_catalogue.h"
 #include "textio/platform.h"
 
@@ -75,7 +75,7 @@ class PrintJob {
   int pid_ = -1;
   int input_fd_ = -1;
   int errors_fd_ = -1;
-  iconv_t conversion_ = no_conversion;
+  std::unique_ptr<CharsetConversion> conversion_;
   bool has_records_ = false;
   bool awaits_handover_ = false;
 };

@@ -1,12 +1,16 @@
 // A console for tests: which standard descriptors are terminals, a
-// terminal that hangs up, and the user's locale and environment.
+// terminal that hangs up, and the user's locale and environment. Its
+// character conversions are the system's own, which call nothing but
+// compute.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "textio/console.h"
 #include "textio/files.h"
+#include "textio/platform.h"
 
 namespace testing_support {
 
@@ -29,6 +33,9 @@ class FakeConsole : public textio::Console {
   std::string environment_variable(const std::string& name) override {
     auto value = environment.find(name);
     return value != environment.end() ? value->second : std::string();
+  }
+  std::unique_ptr<textio::CharsetConversion> open_conversion(textio::Charset target) override {
+    return textio::system_platform().console->open_conversion(target);
   }
 };
 

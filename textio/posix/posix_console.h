@@ -15,6 +15,8 @@ class PosixConsole final : public Console {
   bool terminal_hung_up(int fd) override;
   std::string locale_codeset() override;
   std::string environment_variable(const std::string& name) override;
+  /// Through the C library's iconv.
+  std::unique_ptr<CharsetConversion> open_conversion(Charset target) override;
 
  private:
   const PosixFiles& files_;

@@ -1,7 +1,7 @@
 // The POSIX platform of Linux (README.md): its concepts, each in a file of
 // its own beside this one, which with the rest of the folder are the only
-// code of the program that makes system calls, but iconv's in the shared
-// code's character conversions.
+// code of the program that makes system calls (iconv's too, in the
+// console's character conversions).
 #include "textio/platform.h"
 #include "textio/posix/posix_clock.h"
 #include "textio/posix/posix_console.h"

@@ -16,6 +16,8 @@ class Win32Console final : public Console {
   bool terminal_hung_up(int fd) override;
   std::string locale_codeset() override;
   std::string environment_variable(const std::string& name) override;
+  /// Through the system's code pages.
+  std::unique_ptr<CharsetConversion> open_conversion(Charset target) override;
 
  private:
   Win32Files& files_;
