@@ -107,11 +107,11 @@ class Files {
   /// What joins the current directory and a file's name in its full path.
   virtual char directory_separator() = 0;
   /// The device that the printer "PRN" opens (a name the platform keeps,
-  /// so that it allocates nothing on the control-event thread).
+  /// so that it allocates nothing on the control-event thread). Where it
+  /// does not exist, the printer is a print job on the user's CUPS queue
+  /// on a platform that starts programs (Platform::programs), and else
+  /// the connection fails with 29.
   virtual std::string_view printer_device() = 0;
-  /// Where that device does not exist, the printer is a print job on the
-  /// user's CUPS queue instead (else the connection fails with 29).
-  virtual bool print_job_without_device() = 0;
 };
 
 /// What writing a whole byte string gave.

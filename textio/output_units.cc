@@ -77,7 +77,7 @@ Opening open_printer(int unit_number) {
   if (opened.fd >= 0) {
     return UnitConnection{.name = "PRN", .fd = opened.fd, .line_state = &units().printer_state, .closes_fd = true};
   }
-  if (opened.error != ENOENT || !files().print_job_without_device()) {
+  if (opened.error != ENOENT || platform().programs == nullptr) {
     return refused_connection(unit_number, "PRN", opened.error);
   }
   // No printer device: the printer is the user's CUPS queue.

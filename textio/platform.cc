@@ -14,7 +14,6 @@ Console& console() { return *platform().console; }
 ControlEvents& control_events() { return *platform().control_events; }
 Clock& clock() { return *platform().clock; }
 Diagnostics& diagnostics() { return *platform().diagnostics; }
-ProgramRunner& programs() { return *platform().programs; }
 
 WriteOutcome write_all(int fd, std::string_view bytes) { return write_all(files(), fd, bytes); }
 

@@ -31,6 +31,8 @@ struct Platform {
   ControlEvents* control_events = nullptr;
   Clock* clock = nullptr;
   Diagnostics* diagnostics = nullptr;
+  /// The programs it starts; none on a platform that starts none (Windows',
+  /// whose printer is its device alone), which then has no print job.
   ProgramRunner* programs = nullptr;
 };
 
@@ -42,7 +44,6 @@ Console& console();
 ControlEvents& control_events();
 Clock& clock();
 Diagnostics& diagnostics();
-ProgramRunner& programs();
 
 /// The system's own platform, made at its first use; defined by the
 /// platform library that the build links (textio/posix/ or textio/win32/).

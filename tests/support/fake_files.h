@@ -77,11 +77,10 @@ class FakeFiles : public textio::Files {
   /// program then waits for it with lock_exclusively.
   bool lock_held_by_another = false;
 
-  /// The printer's device, whether a print job stands in for it, and the
-  /// path separator: those of the POSIX platform unless a test sets them.
+  /// The printer's device and the path separator: those of the POSIX
+  /// platform unless a test sets them.
   struct Conventions {
     std::string_view printer_device = "/dev/lp0";
-    bool print_job_without_device = true;
     char directory_separator = '/';
   };
   Conventions system_conventions;
@@ -119,7 +118,6 @@ class FakeFiles : public textio::Files {
   std::string current_directory() override { return directory; }
   char directory_separator() override { return system_conventions.directory_separator; }
   std::string_view printer_device() override { return system_conventions.printer_device; }
-  bool print_job_without_device() override { return system_conventions.print_job_without_device; }
 
  private:
   struct OpenFile {

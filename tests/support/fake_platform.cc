@@ -22,6 +22,7 @@ FakeRun::~FakeRun() {
 }
 
 std::optional<std::uint32_t> FakeRun::run(const std::function<void()>& body) {
+  parts_ = platform_.parts();
   try {
     body();
   } catch (const ProcessEnded& ended) {

@@ -29,11 +29,19 @@ class FakePlatform : public FakeFiles,
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;
 
+  /// Whether the platform starts programs, and so has print jobs; false:
+  /// as Windows', whose printer is its device alone.
+  bool starts_programs = true;
+
   /// The concepts of this platform, to install or to hand to what takes a
   /// platform (a print job).
   textio::Platform parts() {
-    return {
-        .files = this, .console = this, .control_events = this, .clock = this, .diagnostics = this, .programs = this};
+    return {.files = this,
+            .console = this,
+            .control_events = this,
+            .clock = this,
+            .diagnostics = this,
+            .programs = starts_programs ? static_cast<textio::ProgramRunner*>(this) : nullptr};
   }
   operator textio::Platform() { return parts(); }
 };
@@ -49,8 +57,9 @@ class FakeRun {
 
   FakePlatform& platform() { return platform_; }
 
-  /// Runs `body` until the run ends; returns the exit status, or nullopt
-  /// when `body` returned without ending the run.
+  /// Runs `body` until the run ends, on the platform as the test has set
+  /// it up; returns the exit status, or nullopt when `body` returned
+  /// without ending the run.
   std::optional<std::uint32_t> run(const std::function<void()>& body);
 
  private:

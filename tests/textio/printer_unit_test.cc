@@ -291,7 +291,7 @@ TEST(PrintJob, WhereThePlatformHasNoJobsThePrinterIsItsDeviceOrNothing) {
   FakePlatform& p = run.platform();
   scheduler_with_default(p);
   p.system_conventions.printer_device = "PRN";
-  p.system_conventions.print_job_without_device = false;
+  p.starts_programs = false;
   const auto missing = run.run([] { connect_unit(result_unit(), "PRN"); });
   EXPECT_EQ(missing, severe + 29);
   EXPECT_EQ(p.errors.substr(0, p.errors.find('\n') + 1), "vaptab: severe (29): file not found, unit 6, file PRN\r\n");
@@ -300,6 +300,7 @@ TEST(PrintJob, WhereThePlatformHasNoJobsThePrinterIsItsDeviceOrNothing) {
   FakeRun with_device;
   FakePlatform& q = with_device.platform();
   q.system_conventions = p.system_conventions;
+  q.starts_programs = false;
   q.files["PRN"] = "";
   q.files["/dev/lp0"] = "";
   const auto status = with_device.run([] {

@@ -27,7 +27,6 @@ class PosixFiles final : public Files {
   std::string current_directory() override;
   char directory_separator() override { return '/'; }
   std::string_view printer_device() override { return "/dev/lp0"; }
-  bool print_job_without_device() override { return true; }
 
   /// True for a standard descriptor that the process was started without
   /// (prepare_standard_descriptors put a stand-in there).

@@ -42,7 +42,6 @@ class Win32Files final : public Files {
   // "PRN" is the system's own device name: a printer port, or a port that
   // `net use` maps to a shared printer.
   std::string_view printer_device() override { return "PRN"; }
-  bool print_job_without_device() override { return false; }
 
   /// The handle behind a descriptor; nullptr for none.
   HANDLE handle_of(int fd);

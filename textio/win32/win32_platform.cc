@@ -1,5 +1,6 @@
 // The Windows platform: its concepts, each in a file of its own beside
-// this one, which with the rest of win32/ are the only code of the program
+// this one (no program runner: the printer is a device here, never a
+// print job), which with the rest of win32/ are the only code of the program
 // built for Windows that calls the system.
 #include "textio/platform.h"
 #include "textio/win32/win32_clock.h"
@@ -7,7 +8,6 @@
 #include "textio/win32/win32_control_events.h"
 #include "textio/win32/win32_diagnostics.h"
 #include "textio/win32/win32_files.h"
-#include "textio/win32/win32_program_runner.h"
 
 namespace textio {
 
@@ -17,13 +17,11 @@ const Platform& system_platform() {
   static Win32Files files(events, clock);
   static Win32Console console(files);
   static Win32Diagnostics diagnostics;
-  static Win32ProgramRunner programs;
   static const Platform instance{.files = &files,
                                  .console = &console,
                                  .control_events = &events,
                                  .clock = &clock,
-                                 .diagnostics = &diagnostics,
-                                 .programs = &programs};
+                                 .diagnostics = &diagnostics};  // no programs: the printer is "PRN" alone
   return instance;
 }
 
