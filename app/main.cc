@@ -14,7 +14,7 @@
 #include "textio/run_ending.h"
 
 int main(int argc, char** argv) {
-  textio::platform().prepare_process();
+  textio::prepare_process();
   textio::install_run_endings();
   textio::choose_console_charset();
   textio::install_control_event_handler();

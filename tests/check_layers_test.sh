@@ -31,6 +31,8 @@ expect include_upward 'echo "#include \"textio/run_ending.h\"" >> textio/fixed_d
   'textio/fixed_digits.cc includes "textio/run_ending.h": the endings layer is above the framing and units layer'
 expect platform_includes_upward 'echo "#include \"textio/output_units.h\"" >> textio/posix/posix_platform.cc' \
   'the framing and units layer is above the platform layer'
+expect concept_includes_the_aggregate 'echo "#include \"textio/platform.h\"" >> textio/clock.h' \
+  'textio/clock.h includes "textio/platform.h": the platform layer is above the platform concepts layer'
 expect platform_folder_from_textio 'echo "#include \"textio/posix/posix_traceback.h\"" >> textio/output_units.cc' \
   'a file of textio/posix/ is included only by the files of its folder'
 expect platform_folder_from_a_test 'echo "#include \"textio/posix/posix_traceback.h\"" >> tests/textio/print_job_test.cc' \

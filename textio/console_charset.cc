@@ -1,6 +1,8 @@
 #include "textio/console_charset.h"
 
-#include "textio/charset_conversion.h"
+#include <memory>
+#include <optional>
+
 #include "textio/platform.h"
 
 namespace textio {
@@ -8,14 +10,14 @@ namespace textio {
 namespace {
 
 // Set once at start on the program's thread; only that thread converts.
-iconv_t conversion = no_conversion;
+std::unique_ptr<CharsetConversion> conversion;
 
 // The terminal character sets the console is converted to, by the names the
 // C library gives a locale's character set.
-const char* conversion_target(const std::string& codeset) {
-  if (codeset == "UTF-8") return "UTF-8";
-  if (codeset == "EUC-JP") return "EUC-JP";
-  return nullptr;
+std::optional<Charset> conversion_target(const std::string& codeset) {
+  if (codeset == "UTF-8") return Charset::utf8;
+  if (codeset == "EUC-JP") return Charset::euc_jp;
+  return std::nullopt;
 }
 
 // The character set that a locale's name carries after its dot, before an
@@ -40,7 +42,7 @@ std::string codeset_in_name(std::string_view name) {
 // LANG that is set and not empty.
 std::string locale_name() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    std::string name = platform().environment_variable(variable);
+    std::string name = console().environment_variable(variable);
     if (!name.empty()) return name;
   }
   return {};
@@ -49,34 +51,31 @@ std::string locale_name() {
 // The locale's character set; for a locale that cannot be set (named but
 // never installed, as in many containers), the one its name carries.
 std::string user_codeset() {
-  std::string codeset = platform().locale_codeset();
+  std::string codeset = console().locale_codeset();
   if (codeset.empty()) codeset = codeset_in_name(locale_name());
   return codeset;
 }
 
-void close_conversion() {
-  if (conversion != no_conversion) ::iconv_close(conversion);
-  conversion = no_conversion;
-}
+void close_conversion() { conversion.reset(); }
 
 }  // namespace
 
 void follow_locale_charset() {
   close_conversion();
-  if (const char* target = conversion_target(user_codeset())) {
-    conversion = ::iconv_open(target, "CP932");  // stays unconverted when refused
+  if (const std::optional<Charset> target = conversion_target(user_codeset())) {
+    conversion = console().open_conversion(*target);  // stays unconverted when refused
   }
 }
 
 void choose_console_charset() {
   close_conversion();
-  if (platform().is_terminal(Platform::standard_output)) follow_locale_charset();
+  if (console().is_terminal(Files::standard_output)) follow_locale_charset();
 }
 
-bool console_converts() { return conversion != no_conversion; }
+bool console_converts() { return conversion != nullptr; }
 
 std::string_view console_bytes(std::string_view bytes, std::string& converted) {
-  if (conversion == no_conversion || !convert_bytes(conversion, bytes, converted)) return bytes;
+  if (conversion == nullptr || !conversion->convert(bytes, converted)) return bytes;
   return converted;
 }
 

@@ -7,7 +7,7 @@
 namespace textio {
 
 bool DestinationLock::take_within(int milliseconds) {
-  const Deadline deadline(platform(), std::chrono::milliseconds(milliseconds));
+  const Deadline deadline(clock(), std::chrono::milliseconds(milliseconds));
   for (;;) {
     if (try_take()) return true;
     if (deadline.passed()) return false;
@@ -16,7 +16,7 @@ bool DestinationLock::take_within(int milliseconds) {
 }
 
 void DestinationLock::park() {
-  platform().park_forever();
+  control_events().park_forever();
   std::abort();  // a platform's park does not return
 }
 

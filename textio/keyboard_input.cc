@@ -14,7 +14,7 @@ namespace textio {
 bool LineReader::fill() {
   start_ = end_ = 0;
   if (ended_) return false;
-  const IoResult got = platform().read(fd_, buffer_, byte_at_a_time_ ? 1 : sizeof buffer_);
+  const IoResult got = files().read(fd_, buffer_, byte_at_a_time_ ? 1 : sizeof buffer_);
   if (got.count > 0) {
     end_ = static_cast<std::size_t>(got.count);
     return true;
@@ -84,9 +84,9 @@ long long offset_at_first_read = -1;
 // refused read end the run.
 std::string read_answer_line() {
   if (!keyboard) {
-    const int fd = Platform::standard_input;
-    keyboard.emplace(fd, platform().is_terminal(fd));
-    offset_at_first_read = platform().file_offset(fd);
+    const int fd = Files::standard_input;
+    keyboard.emplace(fd, console().is_terminal(fd));
+    offset_at_first_read = files().file_offset(fd);
   }
   settle_console_before_read();
   LineRead read = keyboard->next_line();
@@ -100,7 +100,7 @@ std::string read_answer_line() {
                                  .unit_name = keyboard_unit_name,
                                  .error = read.error,
                                  .shows_system_text = !ended,
-                                 .fd = Platform::standard_input,
+                                 .fd = Files::standard_input,
                                  .console_device = true});
 }
 
@@ -128,7 +128,7 @@ void read_line_with_no_items() { read_answer_line(); }
 
 void give_back_unread_input() {
   const long long offset = resume_offset.load();
-  if (offset >= 0) platform().set_file_offset(Platform::standard_input, offset);
+  if (offset >= 0) files().set_file_offset(Files::standard_input, offset);
 }
 
 void reset_keyboard_for_test() {

@@ -45,7 +45,7 @@ bool on_console(const LineState& state) { return &state == &units().console_stat
 class StatementLock {
  public:
   explicit StatementLock(LineState& state) : state_(state) {
-    if (records_are_stopped.load()) platform().park_forever();
+    if (records_are_stopped.load()) control_events().park_forever();
     state_.lock.take();
   }
   ~StatementLock() { state_.lock.release(); }
@@ -69,16 +69,15 @@ UnitFailure refused_connection(int unit_number, std::string name, int error) {
 }
 
 UnitConnection console_connection(std::string name) {
-  return {.name = std::move(name), .fd = Platform::standard_output, .line_state = &units().console_state};
+  return {.name = std::move(name), .fd = Files::standard_output, .line_state = &units().console_state};
 }
 
 Opening open_printer(int unit_number) {
-  const SystemConventions conventions = platform().conventions();
-  const OpenResult opened = platform().open_device_write_only(std::string(conventions.printer_device));
+  const OpenResult opened = files().open_device_write_only(std::string(files().printer_device()));
   if (opened.fd >= 0) {
     return UnitConnection{.name = "PRN", .fd = opened.fd, .line_state = &units().printer_state, .closes_fd = true};
   }
-  if (opened.error != ENOENT || !conventions.print_job_without_device) {
+  if (opened.error != ENOENT || platform().programs == nullptr) {
     return refused_connection(unit_number, "PRN", opened.error);
   }
   // No printer device: the printer is the user's CUPS queue.
@@ -97,17 +96,16 @@ Opening open_disk_file(int unit_number, std::string_view name) {
   // so that neither the directories above nor the length of the whole path
   // matter; the whole path is the name that reports show.
   const std::string relative(name);
-  const std::string directory = platform().current_directory();
-  std::string path = directory.empty() ? relative : directory + platform().conventions().directory_separator + relative;
+  const std::string directory = files().current_directory();
+  std::string path = directory.empty() ? relative : directory + files().directory_separator() + relative;
   // A FIFO or a device is opened for writing only, so that the program is
   // not a reader of its own FIFO (which would swallow the table); a FIFO is
   // waited for until it has a reader, as the printer is.
-  const bool special = platform().names_special_file(relative);
-  OpenResult opened =
-      special ? platform().open_device_write_only(relative) : platform().open_read_write_create(relative);
+  const bool special = files().names_special_file(relative);
+  OpenResult opened = special ? files().open_device_write_only(relative) : files().open_read_write_create(relative);
   bool read_only = false;
   if (opened.fd < 0 && refused_for_access(opened.error)) {
-    opened = platform().open_read_only(relative);
+    opened = files().open_read_only(relative);
     if (opened.fd < 0) {
       return UnitFailure{.number = FailureNumber::access_denied, .unit_number = unit_number, .unit_name = path};
     }
@@ -120,7 +118,7 @@ Opening open_disk_file(int unit_number, std::string_view name) {
   // that it gets the whole table of one at a time; the lock is taken before
   // the first record (take_file_lock), not here, so that a run that waits
   // at its ready pause holds up no other.
-  const FileStatus status = platform().file_status(opened.fd);
+  const FileStatus status = files().file_status(opened.fd);
   const bool fifo = status.whole_write_limit != 0;
   return UnitConnection{.name = std::move(path),
                         .fd = opened.fd,
@@ -139,7 +137,7 @@ void take_file_lock(UnitConnection& connection) {
   // A file system without locks goes on without.
   lock_table_file(connection.fd, connection.name, connection.lock_wait_words);
   if (!connection.regular_file) return;
-  const FileStatus status = platform().file_status(connection.fd);
+  const FileStatus status = files().file_status(connection.fd);
   connection.cut_pending = !status.empty;
 }
 
@@ -180,7 +178,7 @@ int take_back_torn_line(UnitConnection& connection, LineState& state, std::strin
                         const LineSpacing& spacing_before, Unit* writer_before) {
   const std::size_t line_end = went_out.rfind('\n');
   const std::size_t kept = line_end == std::string_view::npos ? 0 : line_end + 1;
-  if (const int error = platform().cut_back(connection.fd, went_out.size() - kept); error != 0) return error;
+  if (const int error = files().cut_back(connection.fd, went_out.size() - kept); error != 0) return error;
   if (kept == 0 || connection.stream) {
     static_cast<LineSpacing&>(state) = spacing_before;
     if (kept == 0) state.last_writer = writer_before;
@@ -209,7 +207,7 @@ int write_out(UnitConnection& connection, LineState& state, std::string_view byt
   }
   if (!connection.cut_pending) return 0;
   connection.cut_pending = false;
-  return platform().truncate_at_position(connection.fd);
+  return files().truncate_at_position(connection.fd);
 }
 
 // Writes the records that the destination holds back, in one write, and
@@ -277,7 +275,7 @@ int write_held_lines(LineState& state) {
 // record as it comes; on a pipe no more than it takes whole, so that a
 // reader that stops reading leaves whole records in it.
 std::size_t gather_limit(int fd, const FileStatus& status) {
-  if (platform().is_terminal(fd)) return 0;
+  if (console().is_terminal(fd)) return 0;
   const std::size_t whole = status.whole_write_limit;
   return whole != 0 ? std::min(whole, GatheredRecords::capacity) : GatheredRecords::capacity;
 }
@@ -307,7 +305,7 @@ std::optional<UnitFailure> connect(Unit& unit, std::string_view name, ConnectOpt
   unit.connection_.stream = options.stream;
   if (options.gathers) {
     UnitConnection& connection = unit.connection_;
-    const FileStatus status = platform().file_status(connection.fd);
+    const FileStatus status = files().file_status(connection.fd);
     connection.gather_limit = gather_limit(connection.fd, status);
     // A gathered write refused part-way into a regular file would leave a
     // torn line behind it: it is taken back as a table file's record is.
@@ -394,7 +392,7 @@ std::optional<UnitFailure> settle_console() {
   LineState& console_state = units().console_state;
   StatementLock lock(console_state);
   if (const int error = write_held(console_state); error != 0) {
-    return refused_write(console_unit(), Platform::standard_output, error, true);
+    return refused_write(console_unit(), Files::standard_output, error, true);
   }
   if (console_state.owed_line_feed) {
     Unit& via = console_state.last_writer != nullptr ? *console_state.last_writer : console_unit();
@@ -422,8 +420,7 @@ std::optional<UnitFailure> close(Unit& unit, int line_feed_wait_milliseconds) {
   if (const int error = write_held(state); error != 0) return close_error(error, connection.fd, on_console(state));
   if (unit.mode() == UnitMode::control_character && state.owed()) {
     const int fd = state.last_writer != nullptr ? state.last_writer->connection_.fd : connection.fd;
-    const bool taken =
-        line_feed_wait_milliseconds < 0 || platform().takes_writes_within(fd, line_feed_wait_milliseconds);
+    const bool taken = line_feed_wait_milliseconds < 0 || files().takes_writes_within(fd, line_feed_wait_milliseconds);
     if (taken) {
       if (const int error = write_all(fd, "\n").error; error != 0) return close_error(error, fd, on_console(state));
     }
@@ -434,7 +431,7 @@ std::optional<UnitFailure> close(Unit& unit, int line_feed_wait_milliseconds) {
   if (state.last_writer == &unit) state.last_writer = nullptr;
   if (on_console(state)) units().console_closer = &unit;
   if (connection.closes_fd) {
-    if (const int error = platform().close(connection.fd); error != 0) return close_error(error, connection.fd, false);
+    if (const int error = files().close(connection.fd); error != 0) return close_error(error, connection.fd, false);
   }
   if (connection.prints_job) {
     connection.prints_job = false;
@@ -445,13 +442,13 @@ std::optional<UnitFailure> close(Unit& unit, int line_feed_wait_milliseconds) {
 }
 
 std::optional<UnitFailure> close_standard_output() {
-  const int error = platform().close_standard_output();
+  const int error = files().close_standard_output();
   if (error == 0) return std::nullopt;
   if (units().console_closer != nullptr) {
-    return refused_write(*units().console_closer, Platform::standard_output, error, true);
+    return refused_write(*units().console_closer, Files::standard_output, error, true);
   }
   // The help and the version go out without a unit.
-  UnitFailure failure = refused_write(default_output(), Platform::standard_output, error, true);
+  UnitFailure failure = refused_write(default_output(), Files::standard_output, error, true);
   failure.unit_name = "CONOUT$";
   return failure;
 }

@@ -15,7 +15,7 @@ namespace {
 // needs no copy, and so no memory (a small address-space limit). Returns
 // 0 or the errno value of the refusal.
 int write_whole(std::string_view text) {
-  if (!console_converts()) return write_all(Platform::standard_output, text).error;
+  if (!console_converts()) return write_all(Files::standard_output, text).error;
   // Converted a line at a time, as the console's records are.
   std::string whole;
   std::string converted;
@@ -25,7 +25,7 @@ int write_whole(std::string_view text) {
     whole += console_bytes(text.substr(0, length), converted);
     text.remove_prefix(length);
   }
-  return write_all(Platform::standard_output, whole).error;
+  return write_all(Files::standard_output, whole).error;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ std::optional<UnitFailure> write_plain_text(std::string_view text) {
                      .unit_name = "CONOUT$",
                      .error = error,
                      .shows_system_text = true,
-                     .fd = Platform::standard_output};
+                     .fd = Files::standard_output};
 }
 
 }  // namespace textio

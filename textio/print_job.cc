@@ -71,9 +71,9 @@ PrintJobRefusal not_installed(std::string_view program) {
   return {FailureNumber::file_not_found, "CUPS is not installed (no " + std::string(program) + ")"};
 }
 
-PrintJobRefusal program_failed(Platform& system, const ProgramRun& run, std::string_view program) {
+PrintJobRefusal program_failed(const Platform& system, const ProgramRun& run, std::string_view program) {
   if (run.error == ENOENT) return not_installed(program);
-  if (run.error != 0) return {FailureNumber::open_failure, system.error_text(run.error)};
+  if (run.error != 0) return {FailureNumber::open_failure, system.diagnostics->error_text(run.error)};
   if (run.status < 0) return {FailureNumber::file_not_found, "the CUPS scheduler did not answer"};
   std::string reason = complaint(run.errors, program);
   if (reason.empty()) reason = std::string(program) + " failed";
@@ -82,12 +82,12 @@ PrintJobRefusal program_failed(Platform& system, const ProgramRun& run, std::str
 
 // The destination lp would use: $LPDEST, $PRINTER, else the default that
 // lpstat reports (from lpoptions or the scheduler).
-std::optional<PrintJobRefusal> find_destination(Platform& system, std::string& name) {
+std::optional<PrintJobRefusal> find_destination(const Platform& system, std::string& name) {
   for (const char* variable : {"LPDEST", "PRINTER"}) {
-    name = system.environment_variable(variable);
+    name = system.console->environment_variable(variable);
     if (!name.empty()) return std::nullopt;
   }
-  const ProgramRun run = system.run_program({"lpstat", "-r", "-d"}, scheduler_answer_milliseconds);
+  const ProgramRun run = system.programs->run_program({"lpstat", "-r", "-d"}, scheduler_answer_milliseconds);
   if (run.error != 0 || run.status != 0) return program_failed(system, run, "lpstat");
   const std::string marker = "system default destination: ";
   for (const std::string& line : lines_of(run.output)) {
@@ -102,9 +102,9 @@ std::optional<PrintJobRefusal> find_destination(Platform& system, std::string& n
 
 // The scheduler's word on whether the queue takes jobs now: a queue that
 // rejects them, or none of that name, refuses the job at the connection.
-std::optional<PrintJobRefusal> check_accepting(Platform& system, const std::string& name) {
+std::optional<PrintJobRefusal> check_accepting(const Platform& system, const std::string& name) {
   const std::string queue = name.substr(0, name.find('/'));  // without its instance
-  const ProgramRun run = system.run_program({"lpstat", "-r", "-a", queue}, scheduler_answer_milliseconds);
+  const ProgramRun run = system.programs->run_program({"lpstat", "-r", "-a", queue}, scheduler_answer_milliseconds);
   if (run.error != 0 || run.status < 0) return program_failed(system, run, "lpstat");
   if (has_line(run.output, not_running)) return scheduler_not_running();
   if (run.status != 0) return program_failed(system, run, "lpstat");
@@ -133,60 +133,61 @@ void set_print_job_title(std::string title) { job_title = std::move(title); }
 
 std::optional<PrintJobRefusal> PrintJob::open() {
   std::string name;
-  if (auto refusal = find_destination(*system_, name)) return refusal;
-  if (auto refusal = check_accepting(*system_, name)) return refusal;
+  if (auto refusal = find_destination(system_, name)) return refusal;
+  if (auto refusal = check_accepting(system_, name)) return refusal;
   // Silent: lp's "request id is ..." would join the dialog's output.
-  const PipedProgram started = system_->start_piped_program({"lp", "-s", "-d", name, "-t",
-                                                             job_title.empty() ? std::string(untitled_job) : job_title,
-                                                             "-o", "document-format=text/plain"});
+  const PipedProgram started = system_.programs->start_piped_program(
+      {"lp", "-s", "-d", name, "-t", job_title.empty() ? std::string(untitled_job) : job_title, "-o",
+       "document-format=text/plain"});
   if (started.error == ENOENT) return not_installed("lp");
-  if (started.error != 0) return PrintJobRefusal{FailureNumber::open_failure, system_->error_text(started.error)};
+  if (started.error != 0)
+    return PrintJobRefusal{FailureNumber::open_failure, system_.diagnostics->error_text(started.error)};
   pid_ = started.pid;
   input_fd_ = started.input_fd;
   errors_fd_ = started.errors_fd;
-  conversion_ = ::iconv_open("UTF-8", "CP932");
+  conversion_ = system_.console->open_conversion(Charset::utf8);
   return std::nullopt;
 }
 
 std::string_view PrintJob::bytes_for_job(std::string_view bytes, std::string& converted) {
   has_records_ = true;
-  if (conversion_ == no_conversion || !convert_bytes(conversion_, bytes, converted)) return bytes;
+  if (conversion_ == nullptr || !conversion_->convert(bytes, converted)) return bytes;
   return converted;
 }
 
 void PrintJob::end_input() {
   // The end of lp's input is the end of the job: lp then hands it over.
-  system_->close(input_fd_);
+  system_.files->close(input_fd_);
   input_fd_ = -1;
   awaits_handover_ = true;
 }
 
 std::optional<std::string> PrintJob::wait_for_handover(JobWait wait) {
   std::string errors;
-  int status = system_->wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
+  int status = system_.programs->wait_for_program(pid_, errors_fd_, job_finish_milliseconds, errors);
   // Ending lp would not keep the job from printing: lp may have put all of
   // it in the scheduler's socket already, which a stopped scheduler reads
   // once it goes on. So lp is waited for, and the wait is told, as long as
   // the run is the program's own; Ctrl+C ends it.
-  if (status == Platform::program_still_running && wait == JobWait::until_handed_over) {
-    write_all(*system_, Platform::standard_error, still_waiting_for_lp);
+  if (status == ProgramRunner::program_still_running && wait == JobWait::until_handed_over) {
+    write_all(*system_.files, Files::standard_error, still_waiting_for_lp);
     constexpr int an_hour = 3600 * 1000;
-    while ((status = system_->wait_for_program(pid_, errors_fd_, an_hour, errors)) == Platform::program_still_running) {
+    while ((status = system_.programs->wait_for_program(pid_, errors_fd_, an_hour, errors)) ==
+           ProgramRunner::program_still_running) {
     }
   }
-  system_->close(errors_fd_);
+  system_.files->close(errors_fd_);
   const bool had_records = has_records_;
   forget();
   if (status == 0 || !had_records) return std::nullopt;
-  if (status == Platform::program_still_running) return std::string(lp_left_alone);
+  if (status == ProgramRunner::program_still_running) return std::string(lp_left_alone);
   std::string reason = complaint(errors, "lp");
   if (reason.empty() && status < 0) reason = "lp did not finish the print job";
   return reason;
 }
 
 void PrintJob::forget() {
-  if (conversion_ != no_conversion) ::iconv_close(conversion_);
-  conversion_ = no_conversion;
+  conversion_.reset();
   pid_ = input_fd_ = errors_fd_ = -1;
   has_records_ = false;
   awaits_handover_ = false;

@@ -5,11 +5,11 @@
 // converted to UTF-8 for the queue's text filter, and finished at close.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "textio/charset_conversion.h"
 #include "textio/failure_catalogue.h"
 #include "textio/platform.h"
 
@@ -47,7 +47,7 @@ class PrintJob {
   /// A job whose programs (lpstat, lp) `system` runs, starts and waits for,
   /// and whose wait it tells on standard error: the platform in use for
   /// the program, a fake one in a test.
-  explicit PrintJob(Platform& system) : system_(&system) {}
+  explicit PrintJob(const Platform& system) : system_(system) {}
 
   /// Finds the destination, asks the scheduler whether it takes jobs and
   /// starts lp on it. Only here is anything of CUPS started.
@@ -71,11 +71,11 @@ class PrintJob {
   void forget();
 
  private:
-  Platform* system_;
+  Platform system_;
   int pid_ = -1;
   int input_fd_ = -1;
   int errors_fd_ = -1;
-  iconv_t conversion_ = no_conversion;
+  std::unique_ptr<CharsetConversion> conversion_;
   bool has_records_ = false;
   bool awaits_handover_ = false;
 };

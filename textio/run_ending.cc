@@ -28,7 +28,7 @@ void claim_ending(EndingOwner claimant) {
   if (claimant == EndingOwner::control_event_thread && ending_owner.compare_exchange_strong(expected, claimant)) {
     return;
   }
-  platform().park_forever();
+  control_events().park_forever();
 }
 
 // The event that the control-event thread has taken, stored before it
@@ -55,32 +55,32 @@ constexpr int broken_pipe_wait_milliseconds = 20;
 constexpr std::chrono::milliseconds event_poll_step{5};
 
 int event_wait_milliseconds(int fd, int error) {
-  if (error == EIO || platform().terminal_hung_up(fd)) return hang_up_wait_milliseconds;
+  if (error == EIO || console().terminal_hung_up(fd)) return hang_up_wait_milliseconds;
   if (error == EPIPE) return broken_pipe_wait_milliseconds;
   return 0;
 }
 
 bool control_event_under_way() {
   return control_event_arrived.load() || ending_owner.load() == EndingOwner::control_event_thread ||
-         platform().control_event_pending();
+         control_events().control_event_pending();
 }
 
 [[noreturn]] void end_process(std::uint32_t status) {
   give_back_unread_input();
-  platform().exit_process(status);
+  diagnostics().exit_process(status);
   std::abort();  // a platform's exit does not return
 }
 
 // The report is the last word of the run; a refusal here has no one left
 // to tell, so it is not treated as a failure.
-void write_to_standard_error(std::string_view report) { write_all(Platform::standard_error, report); }
+void write_to_standard_error(std::string_view report) { write_all(Files::standard_error, report); }
 
 // The frames from the failing statement outwards. `caller` is the return
 // address of the report's entry point, taken there, so that the table starts
 // at the statement that called it whether or not the program has symbols.
 std::string traceback(const void* caller) {
   const std::vector<CallFrame> frames =
-      platform().call_frames(traceback_frame_limit, reinterpret_cast<std::uintptr_t>(caller));
+      diagnostics().call_frames(traceback_frame_limit, reinterpret_cast<std::uintptr_t>(caller));
   return traceback_table(frames);
 }
 
@@ -96,12 +96,12 @@ std::string_view event_word(ControlEvent event) {
 
 std::uint32_t event_status(ControlEvent event) {
   switch (event) {
-    case ControlEvent::interrupt: return platform().conventions().interrupted_status;
+    case ControlEvent::interrupt: return diagnostics().interrupted_status();
     case ControlEvent::break_key: return exit_break;
     case ControlEvent::close_window: return exit_window_closed;
     case ControlEvent::terminate: break;  // ends by the request itself
   }
-  return platform().conventions().interrupted_status;
+  return diagnostics().interrupted_status();
 }
 
 // Ends the process as the event asks: with its status, or for the request
@@ -109,7 +109,7 @@ std::uint32_t event_status(ControlEvent event) {
 [[noreturn]] void end_with_event(ControlEvent event) {
   if (event != ControlEvent::terminate) end_process(event_status(event));
   give_back_unread_input();
-  platform().exit_as_terminated();
+  diagnostics().exit_as_terminated();
   std::abort();  // a platform's exit does not return
 }
 
@@ -123,9 +123,9 @@ void give_way_to_control_event(int fd, int error) {
   // The program's thread that is ending the run itself goes on with its
   // own ending: the control-event thread waits for the process to end.
   if (ending_owner.load() == EndingOwner::program_thread) return;
-  const Deadline deadline(platform(), std::chrono::milliseconds(event_wait_milliseconds(fd, error)));
+  const Deadline deadline(clock(), std::chrono::milliseconds(event_wait_milliseconds(fd, error)));
   for (;;) {
-    if (control_event_under_way()) platform().park_forever();
+    if (control_event_under_way()) control_events().park_forever();
     if (deadline.passed()) return;
     deadline.nap(event_poll_step);
   }
@@ -150,7 +150,7 @@ std::string unit_failure_report(const UnitFailure& failure, const void* caller) 
   if (!failure.system_text.empty()) {
     report = system_text_line(diagnostic_prefix, failure.system_text);
   } else if (failure.shows_system_text && failure.error != 0) {
-    report = system_text_line(diagnostic_prefix, platform().error_text(failure.error));
+    report = system_text_line(diagnostic_prefix, diagnostics().error_text(failure.error));
   }
   report += report_line(diagnostic_prefix, failure.number, failure.unit_number, failure.unit_name);
   return report + traceback(caller);
@@ -184,7 +184,7 @@ void await_print_job(const void* caller) {
   const EndingOwner before = ending_owner.exchange(EndingOwner::program_thread_awaiting_job);
   const auto take_ending_back = [before] {
     EndingOwner expected = EndingOwner::program_thread_awaiting_job;
-    if (!ending_owner.compare_exchange_strong(expected, before)) platform().park_forever();
+    if (!ending_owner.compare_exchange_strong(expected, before)) control_events().park_forever();
   };
   if (const int event = taken_event.load(); event >= 0) {
     take_ending_back();
@@ -259,9 +259,9 @@ void end_on_unit_failure(const UnitFailure& failure, const void* statement) {
 void control_event_thread() {
   // Marked as arrived while the signal is still pending, so that a failing
   // statement of the program's thread sees the one or the other.
-  platform().wait_for_control_event();
+  control_events().wait_for_control_event();
   control_event_arrived.store(true);
-  const ControlEvent event = platform().take_control_event();
+  const ControlEvent event = control_events().take_control_event();
   taken_event.store(static_cast<int>(event));
   end_on_control_event(event);
 }
@@ -331,8 +331,8 @@ void install_control_event_handler() {
   // Without a thread to take them, or without what the thread waits on,
   // the control signals keep their default actions: they end the process
   // at once, without a report.
-  if (!platform().prepare_control_events() || !platform().start_thread(control_event_thread)) {
-    platform().release_control_signals();
+  if (!control_events().prepare_control_events() || !control_events().start_thread(control_event_thread)) {
+    control_events().release_control_signals();
   }
 }
 

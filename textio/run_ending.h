@@ -24,7 +24,7 @@ enum ExitStatus : std::uint32_t {
   exit_break = 1,
   exit_window_closed = 2,
   // Ctrl+C ends with the system's own status for an interrupted command,
-  // not 0 (Platform::conventions().interrupted_status).
+  // not 0 (Diagnostics::interrupted_status).
   /// A command line the program does not take, as GNU env, nohup and timeout
   /// report their own usage errors; every lower status has a meaning here.
   exit_usage_error = 125,
@@ -98,7 +98,7 @@ void reset_ending_for_test();
 void install_run_endings();
 
 /// Starts the control-event thread for the whole run. Call once from main,
-/// after Platform::prepare_process. When no thread can be started, or
+/// after prepare_process (platform.h). When no thread can be started, or
 /// the events cannot be waited for, the control signals are unblocked and
 /// keep their default actions.
 /// Thread: the program's thread, once.

@@ -61,7 +61,8 @@ class ChildExitStatus : public testing::TestWithParam<DispositionCase> {
 };
 
 TEST_P(ChildExitStatus, IsReadAndTheDispositionIsLeftAsItWas) {
-  textio::Platform& system = textio::system_platform();
+  textio::ProgramRunner& system = *textio::system_platform().programs;
+  textio::Files& files = *textio::system_platform().files;
 
   const textio::ProgramRun run = system.run_program({"sh", "-c", "echo said; exit 3"}, 10000);
   EXPECT_EQ(run.error, 0);
@@ -71,10 +72,10 @@ TEST_P(ChildExitStatus, IsReadAndTheDispositionIsLeftAsItWas) {
 
   const textio::PipedProgram piped = system.start_piped_program({"sh", "-c", "cat >/dev/null; exit 4"});
   ASSERT_EQ(piped.error, 0);
-  system.close(piped.input_fd);
+  files.close(piped.input_fd);
   std::string errors;
   EXPECT_EQ(system.wait_for_program(piped.pid, piped.errors_fd, 10000, errors), 4);
-  system.close(piped.errors_fd);
+  files.close(piped.errors_fd);
   EXPECT_EQ(current_disposition(), set_) << "after a piped program waited for";
 
   // A program that is not installed leaves nothing to wait for.

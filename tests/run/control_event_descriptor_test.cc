@@ -59,8 +59,8 @@ TEST_P(BrokenEventDescriptor, LeavesTheEventToItsDefaultAction) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    textio::Platform& system = textio::system_platform();
-    system.prepare_process();
+    textio::ControlEvents& system = *textio::system_platform().control_events;
+    textio::prepare_process();
     if (!system.prepare_control_events()) ::_exit(10);
     const int fd = signalfd_descriptor();
     if (fd < 0 || !GetParam().breaks(fd)) ::_exit(11);

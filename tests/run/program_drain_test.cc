@@ -55,7 +55,7 @@ constexpr const char* failing_lp =
     "cat >/dev/null; echo 'lp: Error - unable to queue from stdin - Internal Server Error.' >&2; exit 1";
 
 TEST(ProgramWait, ReadsTheLastWordsOfAProgramWhoseEndIsSeenFirst) {
-  textio::Platform& system = textio::system_platform();
+  textio::ProgramRunner& system = *textio::system_platform().programs;
   const textio::PipedProgram lp = system.start_piped_program({"sh", "-c", failing_lp});
   ASSERT_EQ(lp.error, 0);
   slowed = {lp.pid, lp.input_fd};
@@ -68,7 +68,7 @@ TEST(ProgramWait, ReadsTheLastWordsOfAProgramWhoseEndIsSeenFirst) {
     __real_waitpid(lp.pid, nullptr, 0);
   }
   slowed = {};
-  system.close(lp.errors_fd);
+  textio::system_platform().files->close(lp.errors_fd);
   ASSERT_TRUE(looked) << "the wait never looked at lp without waiting";
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors, "lp: Error - unable to queue from stdin - Internal Server Error.\n");

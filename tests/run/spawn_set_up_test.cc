@@ -56,7 +56,7 @@ class SpawnSetUpRefused : public testing::TestWithParam<RefusalCase> {
 };
 
 TEST_P(SpawnSetUpRefused, IsTheStartsFailure) {
-  textio::Platform& system = textio::system_platform();
+  textio::ProgramRunner& system = *textio::system_platform().programs;
   const textio::ProgramRun run = system.run_program({"sh", "-c", "exit 0"}, 10000);
   EXPECT_EQ(run.error, GetParam().error);
   EXPECT_EQ(run.status, -1);  // nothing ran to an end

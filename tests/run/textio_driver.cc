@@ -14,7 +14,7 @@
 using namespace textio;
 
 int main(int argc, char** argv) {
-  platform().prepare_process();
+  prepare_process();
   install_run_endings();
   install_control_event_handler();
   const std::string_view mode = argc > 1 ? argv[1] : "console";

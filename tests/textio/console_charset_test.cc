@@ -167,7 +167,7 @@ TEST_F(ConsoleCharset, PlainTextKeepsItsLineFeedsAndIsConvertedAsTheConsoleIs) {
 }
 
 TEST_F(ConsoleCharset, PlainTextReportsTheRefusedWrite) {
-  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{Platform::standard_output, 3, ENOSPC};
+  run.platform().write_failure = testing_support::FakePlatform::WriteFailure{Files::standard_output, 3, ENOSPC};
   const std::optional<UnitFailure> failure = write_plain_text("first\nsecond\n");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->error, ENOSPC);

@@ -53,7 +53,7 @@ const WaitCase record_being_written{"record_being_written", 500, [](FakeRun&, Fa
 // event comes, and the write's own failure ends the run.
 WaitCase console_write_failing_with(const char* name, int error, int length) {
   return {name, length, [error](FakeRun& run, FakePlatform& fake) {
-            fake.write_failure = FakePlatform::WriteFailure{Platform::standard_output, 0, error};
+            fake.write_failure = FakePlatform::WriteFailure{Files::standard_output, 0, error};
             const auto status = run.run([] {
               connect_unit(console_unit(), "CON");
               write_list_form(console_unit(), "title");

@@ -220,11 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Not given up on: the wait is told once, and lp waited for until it ends.
         HandoverCase{"SlowerThanTwentySeconds", true,
                      [](FakePlatform& p) {
-                       p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
+                       p.piped_statuses = {ProgramRunner::program_still_running, ProgramRunner::program_still_running};
                      },
                      JobWait::until_handed_over, std::nullopt, 3, still_waiting},
         HandoverCase{"SlowerThanTheLimit", true,
-                     [](FakePlatform& p) { p.piped_statuses = {Platform::program_still_running}; },
+                     [](FakePlatform& p) { p.piped_statuses = {ProgramRunner::program_still_running}; },
                      JobWait::at_most_the_limit,
                      "lp did not hand the print job over within 20 s; it goes on without the program, and may still "
                      "print", 1, ""}),

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // told once, and the run ends as lp does.
         JobCase{"LpSlowerThanTwentySeconds",
                 [](FakePlatform& p) {
-                  p.piped_statuses = {Platform::program_still_running, Platform::program_still_running};
+                  p.piped_statuses = {ProgramRunner::program_still_running, ProgramRunner::program_still_running};
                 },
                 0, "vaptab: lp has not handed the print job over within 20 s; waiting for it (a stopped scheduler?)\r\n",
                 whole_job}),
@@ -182,7 +182,7 @@ TEST(PrintJob, AnInterruptMidTableWaitsForLpTwentySecondsAtMost) {
   FakeRun run;
   FakePlatform& p = run.platform();
   scheduler_with_default(p);
-  p.piped_statuses = {Platform::program_still_running};
+  p.piped_statuses = {ProgramRunner::program_still_running};
   p.piped_status = 0;  // what a second wait would give
   p.next_event = ControlEvent::interrupt;
   run.run([] {
@@ -291,7 +291,7 @@ TEST(PrintJob, WhereThePlatformHasNoJobsThePrinterIsItsDeviceOrNothing) {
   FakePlatform& p = run.platform();
   scheduler_with_default(p);
   p.system_conventions.printer_device = "PRN";
-  p.system_conventions.print_job_without_device = false;
+  p.starts_programs = false;
   const auto missing = run.run([] { connect_unit(result_unit(), "PRN"); });
   EXPECT_EQ(missing, severe + 29);
   EXPECT_EQ(p.errors.substr(0, p.errors.find('\n') + 1), "vaptab: severe (29): file not found, unit 6, file PRN\r\n");
@@ -300,6 +300,7 @@ TEST(PrintJob, WhereThePlatformHasNoJobsThePrinterIsItsDeviceOrNothing) {
   FakeRun with_device;
   FakePlatform& q = with_device.platform();
   q.system_conventions = p.system_conventions;
+  q.starts_programs = false;
   q.files["PRN"] = "";
   q.files["/dev/lp0"] = "";
   const auto status = with_device.run([] {

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 // interrupted command: Windows' STATUS_CONTROL_C_EXIT there.
 TEST(ControlEvents, AnInterruptEndsWithThePlatformsInterruptedStatus) {
   FakeRun run;
-  run.platform().system_conventions.interrupted_status = 0xC000013Au;
+  run.platform().ctrl_c_status = 0xC000013Au;
   run.platform().next_event = ControlEvent::interrupt;
   run.run([] { install_control_event_handler(); });
   ASSERT_NE(run.platform().started_thread, nullptr);

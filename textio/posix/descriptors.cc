@@ -1,17 +1,20 @@
 #include "textio/posix/descriptors.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "textio/posix/retry_after_signal.h"
 
 namespace textio {
 
 OpenResult above_standard_descriptors(int fd) {
   if (fd < 0) return {-1, errno};
-  if (fd > Platform::standard_error) return {fd, 0};
+  if (fd > Files::standard_error) return {fd, 0};
   const OwnedFd standard(fd);  // closed once the result, errno and all, is made
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, Platform::standard_error + 1);
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, Files::standard_error + 1);
   return moved >= 0 ? OpenResult{moved, 0} : OpenResult{-1, errno};
 }
 
@@ -25,6 +28,11 @@ int make_pipe(Pipe& pipe) {
   if (pipe.read_end.valid() && pipe.write_end.valid()) return 0;
   pipe = {};
   return read_end.fd < 0 ? read_end.error : write_end.error;
+}
+
+bool wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  return retry_after_signal(::poll, &ready, 1, -1) > 0 && (ready.revents & POLLNVAL) == 0;
 }
 
 }  // namespace textio

@@ -2,7 +2,9 @@
 // and pipes of two owned ends.
 #pragma once
 
-#include "textio/platform.h"
+#include <cerrno>
+
+#include "textio/files.h"
 #include "textio/posix/owned_fd.h"
 
 namespace textio {
@@ -22,5 +24,12 @@ struct Pipe {
 
 /// Makes `pipe`; 0, or an errno value and no pipe.
 int make_pipe(Pipe& pipe);
+
+/// Waits until the descriptor is ready for `events` (poll's), after a
+/// non-blocking descriptor said it was not; false when it can never be.
+bool wait_until_ready(int fd, short events);
+
+/// True for the errno of a non-blocking descriptor that is not ready.
+inline bool not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace textio

@@ -1,12 +1,12 @@
 // The system's monotonic clock, by which the POSIX platform keeps its
-// deadlines and which it gives the shared code as Platform::now().
+// deadlines and which it gives the shared code as Clock::now().
 #pragma once
 
 #include <time.h>
 
 #include <chrono>
 
-#include "textio/platform.h"
+#include "textio/clock.h"
 
 namespace textio {
 

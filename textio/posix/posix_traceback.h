@@ -10,7 +10,7 @@
 namespace textio {
 
 /// Up to `limit` frames, innermost first, from the one that `caller` (a
-/// return address) lies in; as Platform::call_frames.
+/// return address) lies in; as Diagnostics::call_frames.
 std::vector<CallFrame> posix_call_frames(int limit, std::uintptr_t caller);
 
 }  // namespace textio

@@ -89,7 +89,7 @@ int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& error
       return -1;
     }
     const long long left = milliseconds_until(deadline);
-    if (left <= 0) return Platform::program_still_running;
+    if (left <= 0) return ProgramRunner::program_still_running;
     // Woken by its errors, or after a short while to look at it again.
     drain.read_ready(static_cast<int>(left < 10 ? left : 10));
   }

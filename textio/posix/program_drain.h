@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "textio/platform.h"
 #include "textio/posix/started_program.h"
+#include "textio/program_runner.h"
 
 namespace textio {
 
@@ -41,7 +41,7 @@ class ProgramDrain {
 /// running after `time_limit_milliseconds` is killed (status -1).
 void collect_program(const StartedProgram& started, int time_limit_milliseconds, ProgramRun& run);
 
-/// As Platform::wait_for_program: waits at most `milliseconds` for `pid` to
+/// As ProgramRunner::wait_for_program: waits at most `milliseconds` for `pid` to
 /// end, reading `errors_fd` into `errors` meanwhile.
 int await_program(pid_t pid, int errors_fd, int milliseconds, std::string& errors);
 

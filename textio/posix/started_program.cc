@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "textio/platform.h"
+#include "textio/files.h"
 #include "textio/posix/child_exit_statuses.h"
 #include "textio/posix/descriptors.h"
 
@@ -105,10 +105,10 @@ int spawn(const std::vector<std::string>& argv, const std::array<int, 3>& standa
   // Its descriptors 0, 1 and 2, and nothing else of this process's, also
   // not what this process was started with and does not close on exec.
   FileActions actions;
-  for (int fd = Platform::standard_input; fd <= Platform::standard_error; ++fd) {
+  for (int fd = Files::standard_input; fd <= Files::standard_error; ++fd) {
     actions.then(::posix_spawn_file_actions_adddup2, standard[static_cast<std::size_t>(fd)], fd);
   }
-  actions.then(::posix_spawn_file_actions_addclosefrom_np, Platform::standard_error + 1);
+  actions.then(::posix_spawn_file_actions_addclosefrom_np, Files::standard_error + 1);
   if (actions.error() != 0) return actions.error();
   // The signals that this process took over (with SIGPIPE, SIGXFSZ, and
   // SIGCHLD, which may have come ignored) back with their default actions

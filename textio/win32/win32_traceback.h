@@ -10,7 +10,7 @@
 namespace textio::win32 {
 
 /// Up to `limit` frames, innermost first, from the one that `caller` (a
-/// return address) lies in; as Platform::call_frames. Frames of the
+/// return address) lies in; as Diagnostics::call_frames. Frames of the
 /// program's own image are named by the symbol table of its file; lines
 /// and source files are not known.
 std::vector<CallFrame> call_frames(int limit, std::uintptr_t caller);

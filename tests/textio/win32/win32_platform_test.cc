@@ -16,8 +16,10 @@
 
 namespace {
 
+using textio::console;
+using textio::diagnostics;
 using textio::FailureNumber;
-using textio::platform;
+using textio::files;
 
 // What a refused connection reports, by the system's error: the shared
 // code decides on the errno value the platform gives it.
@@ -68,9 +70,9 @@ TEST(RefusedWrites, ShowTheWordsOfTheirErrno) {
                              {ERROR_ACCESS_DENIED, "Permission denied"},
                              {ERROR_NOT_READY, "Input/output error"}};
   for (const WriteCase& c : cases) {
-    EXPECT_EQ(platform().error_text(textio::win32::errno_for(c.windows_error)), c.text) << c.windows_error;
+    EXPECT_EQ(diagnostics().error_text(textio::win32::errno_for(c.windows_error)), c.text) << c.windows_error;
   }
-  EXPECT_EQ(platform().error_text(9999), "Unknown error 9999");
+  EXPECT_EQ(diagnostics().error_text(9999), "Unknown error 9999");
 }
 
 // Every word the system has for a pipe whose reader has gone is EPIPE, on
@@ -93,10 +95,10 @@ TEST(ConsoleText, IsCodePage932ConvertedToUtf16) {
 
 // The first bytes of a file, read through a handle of their own.
 std::string file_content(const std::string& path) {
-  const textio::OpenResult file = platform().open_read_only(path);
+  const textio::OpenResult file = files().open_read_only(path);
   std::string bytes(256, '\0');
-  const textio::IoResult got = platform().read(file.fd, bytes.data(), bytes.size());
-  platform().close(file.fd);
+  const textio::IoResult got = files().read(file.fd, bytes.data(), bytes.size());
+  files().close(file.fd);
   bytes.resize(got.count > 0 ? static_cast<std::size_t>(got.count) : 0);
   return bytes;
 }
@@ -114,10 +116,10 @@ long long file_size(HANDLE handle) {
 // follows the last byte written. Returns what cut_back returned.
 int write_and_cut_back_torn_record(int fd, HANDLE handle, long long before) {
   EXPECT_EQ(textio::write_all(fd, "T\r\nA\r\nR1\r").error, 0);
-  EXPECT_EQ(platform().file_offset(fd), before + 9);
-  const int error = platform().cut_back(fd, 4);
+  EXPECT_EQ(files().file_offset(fd), before + 9);
+  const int error = files().cut_back(fd, 4);
   const long long end = error == 0 ? before + 5 : before + 9;
-  EXPECT_EQ(platform().file_offset(fd), end) << "cut_back gave " << error;
+  EXPECT_EQ(files().file_offset(fd), end) << "cut_back gave " << error;
   EXPECT_EQ(file_size(handle), end) << "cut_back gave " << error;
   return error;
 }
@@ -137,33 +139,33 @@ class TableFile : public testing::Test {
 };
 
 TEST_F(TableFile, IsCreatedWrittenCutBackAndCutAtItsPosition) {
-  const textio::OpenResult file = platform().open_read_write_create(path_);
+  const textio::OpenResult file = files().open_read_write_create(path_);
   ASSERT_GE(file.fd, 3);
-  textio::FileStatus status = platform().file_status(file.fd);
+  textio::FileStatus status = files().file_status(file.fd);
   EXPECT_TRUE(status.regular_file);
   EXPECT_TRUE(status.empty);
   ASSERT_EQ(textio::write_all(file.fd, "T\r\nA\r\nR1\r").error, 0);
-  EXPECT_EQ(platform().file_offset(file.fd), 9);
-  EXPECT_EQ(platform().cut_back(file.fd, 4), 0);
-  EXPECT_EQ(platform().file_offset(file.fd), 5);
-  EXPECT_EQ(platform().set_file_offset(file.fd, 3), 0);
-  EXPECT_EQ(platform().truncate_at_position(file.fd), 0);
-  EXPECT_FALSE(platform().file_status(file.fd).empty);
-  EXPECT_EQ(platform().close(file.fd), 0);
+  EXPECT_EQ(files().file_offset(file.fd), 9);
+  EXPECT_EQ(files().cut_back(file.fd, 4), 0);
+  EXPECT_EQ(files().file_offset(file.fd), 5);
+  EXPECT_EQ(files().set_file_offset(file.fd, 3), 0);
+  EXPECT_EQ(files().truncate_at_position(file.fd), 0);
+  EXPECT_FALSE(files().file_status(file.fd).empty);
+  EXPECT_EQ(files().close(file.fd), 0);
   EXPECT_EQ(content(), "T\r\n");
-  EXPECT_EQ(platform().close(file.fd), EBADF);
+  EXPECT_EQ(files().close(file.fd), EBADF);
 }
 
 // Here the system refuses the cut of a handle that may only read.
 TEST_F(TableFile, WhoseCutBackIsRefusedKeepsItsBytesAndItsPosition) {
-  const textio::OpenResult writer = platform().open_read_write_create(path_);
+  const textio::OpenResult writer = files().open_read_write_create(path_);
   ASSERT_EQ(textio::write_all(writer.fd, "T\r\nA\r\nR1\r").error, 0);
-  platform().close(writer.fd);
-  const textio::OpenResult reader = platform().open_read_only(path_);
-  ASSERT_EQ(platform().set_file_offset(reader.fd, 9), 0);
-  EXPECT_NE(platform().cut_back(reader.fd, 4), 0);
-  EXPECT_EQ(platform().file_offset(reader.fd), 9);
-  platform().close(reader.fd);
+  files().close(writer.fd);
+  const textio::OpenResult reader = files().open_read_only(path_);
+  ASSERT_EQ(files().set_file_offset(reader.fd, 9), 0);
+  EXPECT_NE(files().cut_back(reader.fd, 4), 0);
+  EXPECT_EQ(files().file_offset(reader.fd), 9);
+  files().close(reader.fd);
   EXPECT_EQ(content(), "T\r\nA\r\nR1\r");
 }
 
@@ -175,7 +177,7 @@ class StandardOutput : public TableFile {
   void TearDown() override {
     if (original_ != nullptr) {
       ::SetStdHandle(STD_OUTPUT_HANDLE, original_);
-      platform().prepare_process();
+      textio::prepare_process();
     }
     if (opened_ != nullptr) ::CloseHandle(opened_);
     TableFile::TearDown();
@@ -184,7 +186,7 @@ class StandardOutput : public TableFile {
   void hand_over(HANDLE handle) {
     original_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
     ::SetStdHandle(STD_OUTPUT_HANDLE, handle);
-    platform().prepare_process();
+    textio::prepare_process();
   }
 
   HANDLE opened_ = nullptr;
@@ -205,9 +207,9 @@ class HandedStandardOutput : public StandardOutput, public testing::WithParamInt
 TEST_P(HandedStandardOutput, IsCutBackOrLeftAsItWas) {
   const HandedFileCase& c = GetParam();
   if (*c.old_content != '\0') {
-    const textio::OpenResult old = platform().open_read_write_create(path_);
+    const textio::OpenResult old = files().open_read_write_create(path_);
     ASSERT_EQ(textio::write_all(old.fd, c.old_content).error, 0);
-    platform().close(old.fd);
+    files().close(old.fd);
   }
   opened_ = ::CreateFileA(path_.c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, c.disposition,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -215,10 +217,10 @@ TEST_P(HandedStandardOutput, IsCutBackOrLeftAsItWas) {
   // Written after what the file holds, as a shell's `>>` writes.
   ASSERT_TRUE(::SetFilePointerEx(opened_, {}, nullptr, FILE_END));
   hand_over(opened_);
-  const textio::FileStatus status = platform().file_status(textio::Platform::standard_output);
+  const textio::FileStatus status = files().file_status(textio::Files::standard_output);
   EXPECT_TRUE(status.regular_file);
   const long long before = static_cast<long long>(std::strlen(c.old_content));
-  const int error = write_and_cut_back_torn_record(textio::Platform::standard_output, opened_, before);
+  const int error = write_and_cut_back_torn_record(textio::Files::standard_output, opened_, before);
   if (!c.may_refuse_cut) {
     EXPECT_EQ(error, 0);
   }
@@ -238,48 +240,48 @@ INSTANTIATE_TEST_SUITE_P(ParentsRedirections, HandedStandardOutput, testing::Val
 // run of this program by errors_to_file.sh, whose file it names in
 // VAPTAB_SHELL_REDIRECTED_ERRORS, made standard output here.
 TEST_F(StandardOutput, RedirectedByTheShellIsCutBackOrLeftAsItWas) {
-  const std::string path = platform().environment_variable("VAPTAB_SHELL_REDIRECTED_ERRORS");
+  const std::string path = console().environment_variable("VAPTAB_SHELL_REDIRECTED_ERRORS");
   if (path.empty()) GTEST_SKIP() << "run by errors_to_file.sh, with standard error a file the shell opened";
   const HANDLE inherited = ::GetStdHandle(STD_ERROR_HANDLE);
   ASSERT_EQ(::GetFileType(inherited), static_cast<DWORD>(FILE_TYPE_DISK));
   const std::string old_content = file_content(path);
   hand_over(inherited);
-  const int fd = textio::Platform::standard_output;
-  ASSERT_EQ(platform().file_offset(fd), static_cast<long long>(old_content.size()));
+  const int fd = textio::Files::standard_output;
+  ASSERT_EQ(files().file_offset(fd), static_cast<long long>(old_content.size()));
   const int error = write_and_cut_back_torn_record(fd, inherited, static_cast<long long>(old_content.size()));
   EXPECT_EQ(file_content(path), old_content + (error == 0 ? "T\r\nA\r" : "T\r\nA\r\nR1\r"));
-  std::printf("the cut-back of the shell's file gave %d (%s)\n", error, platform().error_text(error).c_str());
+  std::printf("the cut-back of the shell's file gave %d (%s)\n", error, diagnostics().error_text(error).c_str());
 }
 
 TEST_F(TableFile, OpenedAgainKeepsItsContentUntilCut) {
-  const textio::OpenResult first = platform().open_read_write_create(path_);
+  const textio::OpenResult first = files().open_read_write_create(path_);
   ASSERT_EQ(textio::write_all(first.fd, "old table").error, 0);
-  platform().close(first.fd);
-  const textio::OpenResult again = platform().open_read_write_create(path_);
+  files().close(first.fd);
+  const textio::OpenResult again = files().open_read_write_create(path_);
   ASSERT_GE(again.fd, 3);
-  EXPECT_EQ(platform().file_offset(again.fd), 0);
-  EXPECT_FALSE(platform().file_status(again.fd).empty);
-  platform().close(again.fd);
+  EXPECT_EQ(files().file_offset(again.fd), 0);
+  EXPECT_FALSE(files().file_status(again.fd).empty);
+  files().close(again.fd);
   EXPECT_EQ(content(), "old table");
 }
 
 TEST_F(TableFile, IsLockedForOneHandleAtATime) {
-  const textio::OpenResult first = platform().open_read_write_create(path_);
-  const textio::OpenResult second = platform().open_read_write_create(path_);
+  const textio::OpenResult first = files().open_read_write_create(path_);
+  const textio::OpenResult second = files().open_read_write_create(path_);
   ASSERT_GE(first.fd, 3);
   ASSERT_GE(second.fd, 3);
-  EXPECT_EQ(platform().try_lock_exclusively(first.fd), 0);
-  EXPECT_EQ(platform().try_lock_exclusively(second.fd), EWOULDBLOCK);
-  platform().close(first.fd);
-  EXPECT_EQ(platform().lock_exclusively(second.fd), 0);
-  platform().close(second.fd);
+  EXPECT_EQ(files().try_lock_exclusively(first.fd), 0);
+  EXPECT_EQ(files().try_lock_exclusively(second.fd), EWOULDBLOCK);
+  files().close(first.fd);
+  EXPECT_EQ(files().lock_exclusively(second.fd), 0);
+  files().close(second.fd);
 }
 
 TEST_F(TableFile, ThatIsMissingOrInAMissingFolderIsNotFound) {
-  const textio::OpenResult missing = platform().open_read_only(path_);
+  const textio::OpenResult missing = files().open_read_only(path_);
   EXPECT_EQ(missing.fd, -1);
   EXPECT_EQ(missing.error, ENOENT);
-  const textio::OpenResult nowhere = platform().open_read_write_create("no_such_folder\\" + path_);
+  const textio::OpenResult nowhere = files().open_read_write_create("no_such_folder\\" + path_);
   EXPECT_EQ(nowhere.fd, -1);
   EXPECT_EQ(textio::connect_failure(nowhere.error).number, FailureNumber::file_not_found);
 }
@@ -288,7 +290,7 @@ TEST_F(TableFile, ThatIsMissingOrInAMissingFolderIsNotFound) {
 // from the program's own symbol table.
 [[gnu::noinline]] std::vector<textio::CallFrame> frames_of_caller() {
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  std::vector<textio::CallFrame> frames = platform().call_frames(20, caller);
+  std::vector<textio::CallFrame> frames = diagnostics().call_frames(20, caller);
   asm volatile("");  // keeps the call above from becoming a jump
   return frames;
 }
@@ -309,6 +311,6 @@ TEST(Traceback, NamesTheFramesOfTheProgramFromTheCallerOut) {
   for (const textio::CallFrame& frame : frames) EXPECT_FALSE(frame.image.empty());
 }
 
-TEST(Traceback, HasNoFrameWhenTheCallerIsNotOnTheStack) { EXPECT_TRUE(platform().call_frames(20, 1).empty()); }
+TEST(Traceback, HasNoFrameWhenTheCallerIsNotOnTheStack) { EXPECT_TRUE(diagnostics().call_frames(20, 1).empty()); }
 
 }  // namespace
