@@ -25,10 +25,10 @@ namespace textio {
 
 namespace digit_tables {
 // Up to 10^19 the scaled significand fits 128 bits.
-inline constexpr int kMostDecimals = 19;
+inline constexpr int most_decimals = 19;
 
-inline constexpr std::array<std::uint64_t, kMostDecimals + 1> kPowersOfTen = [] {
-  std::array<std::uint64_t, kMostDecimals + 1> powers{};
+inline constexpr std::array<std::uint64_t, most_decimals + 1> powers_of_ten = [] {
+  std::array<std::uint64_t, most_decimals + 1> powers{};
   std::uint64_t p = 1;
   for (std::uint64_t& power : powers) {
     power = p;
@@ -38,7 +38,7 @@ inline constexpr std::array<std::uint64_t, kMostDecimals + 1> kPowersOfTen = [] 
 }();
 
 // "00" to "99": two digits per division.
-inline constexpr std::array<char, 200> kDigitPairs = [] {
+inline constexpr std::array<char, 200> digit_pairs = [] {
   std::array<char, 200> pairs{};
   for (int n = 0; n < 100; ++n) {
     pairs[2 * n] = static_cast<char>('0' + n / 10);
@@ -49,20 +49,20 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
 }  // namespace digit_tables
 
 /// 10^n, for n from 0 to 19.
-inline std::uint64_t power_of_ten(int n) { return digit_tables::kPowersOfTen[static_cast<std::size_t>(n)]; }
+inline std::uint64_t power_of_ten(int n) { return digit_tables::powers_of_ten[static_cast<std::size_t>(n)]; }
 
 /// The number of decimal digits of `value`; none for 0. From the count of
 /// its bits (log10(2) is about 1233/4096), then one comparison.
 inline int decimal_digits(std::uint64_t value) {
   const int guess = std::bit_width(value) * 1233 >> 12;
-  return guess + (value >= digit_tables::kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+  return guess + (value >= digit_tables::powers_of_ten[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
 namespace digit_tables {
 // Four digits from a value below 10^4 at `at`, as two pairs.
 inline void put_four_digits(char* at, std::uint32_t value) {
-  const char* high = &kDigitPairs[2 * static_cast<std::size_t>(value / 100)];
-  const char* low = &kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
+  const char* high = &digit_pairs[2 * static_cast<std::size_t>(value / 100)];
+  const char* low = &digit_pairs[2 * static_cast<std::size_t>(value % 100)];
   at[0] = high[0];
   at[1] = high[1];
   at[2] = low[0];
@@ -84,7 +84,7 @@ inline char* put_digits_backward(char* end, std::uint64_t& value, int count) {
     digit_tables::put_four_digits(end + 4, eight % 10000);
   }
   for (; count >= 2; count -= 2, value /= 100) {
-    const char* pair = &digit_tables::kDigitPairs[2 * static_cast<std::size_t>(value % 100)];
+    const char* pair = &digit_tables::digit_pairs[2 * static_cast<std::size_t>(value % 100)];
     *--end = pair[1];
     *--end = pair[0];
   }
@@ -102,7 +102,7 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t biased_exponent = (bits >> 23) & 0xFF;
   const std::uint32_t fraction = bits & 0x7FFFFF;
-  if (biased_exponent == 0xFF || decimals < 0 || decimals > digit_tables::kMostDecimals) return std::nullopt;
+  if (biased_exponent == 0xFF || decimals < 0 || decimals > digit_tables::most_decimals) return std::nullopt;
   // |x| = significand * 2^-k; a zero counts as 0 * 2^-1, a subnormal has k
   // of 149.
   std::uint32_t significand = fraction;
@@ -147,11 +147,11 @@ inline std::optional<std::uint64_t> scaled_to_integer(float x, int decimals) {
 
 /// The most decimals, and the bits of the least magnitude (2^24), from
 /// which a value is no longer rounded by rounded_parts.
-inline constexpr int kQuickDecimals = 8;
-inline constexpr std::uint32_t kQuickLimitBits = 0x4B800000;
+inline constexpr int quick_decimals = 8;
+inline constexpr std::uint32_t quick_limit_bits = 0x4B800000;
 
 namespace digit_tables {
-inline constexpr std::array<std::uint32_t, kQuickDecimals + 1> kSmallPowersOfTen = {
+inline constexpr std::array<std::uint32_t, quick_decimals + 1> small_powers_of_ten = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 }  // namespace digit_tables
 
@@ -192,7 +192,7 @@ inline RoundedParts rounded_parts(float magnitude, int decimals) {
   // m * 2^(64-k) modulo 2^64, in two shifts, as one of 64 is not defined.
   const std::uint64_t fraction = (significand << 1) << (63 - k);
   using u128 = unsigned __int128;
-  const u128 scaled = static_cast<u128>(fraction) * digit_tables::kPowersOfTen[d];
+  const u128 scaled = static_cast<u128>(fraction) * digit_tables::powers_of_ten[d];
   const auto truncated = static_cast<std::uint32_t>(scaled >> 64);
   const std::uint32_t last_digit = decimals == 0 ? integer : truncated;
   // What lies below the last decimal, plus 2^63 - 1 and one more for an
@@ -202,7 +202,7 @@ inline RoundedParts rounded_parts(float magnitude, int decimals) {
   auto scaled_decimals = static_cast<std::uint32_t>((scaled + bias) >> 64);
   // Rounded up to 10^d: one more in the integer part, no decimals (with
   // no decimals, a rounding up is always that).
-  const bool carry = scaled_decimals == digit_tables::kSmallPowersOfTen[d];
+  const bool carry = scaled_decimals == digit_tables::small_powers_of_ten[d];
   integer += carry ? 1 : 0;
   return {integer, carry ? 0 : scaled_decimals};
 }
@@ -249,7 +249,7 @@ struct DigitWords {
 inline DigitWords digit_words(const RoundedParts& parts, int decimals) {
   // The decimals as the leading digits of eight.
   const std::uint32_t decimal_word =
-      parts.decimals * digit_tables::kSmallPowersOfTen[static_cast<std::size_t>(kQuickDecimals - decimals)];
+      parts.decimals * digit_tables::small_powers_of_ten[static_cast<std::size_t>(quick_decimals - decimals)];
 #if defined(__SSE2__) && defined(__x86_64__)
   // The integer part in the low 64-bit lane, the decimals in the high one,
   // each split into its halves of four digits, the first half in the low
@@ -289,10 +289,10 @@ inline DigitWords digit_words(const RoundedParts& parts, int decimals) {
 /// has no fraction bits: it is m * 2^e with m below 2^24 and e from 1, an
 /// integer that 64 bits hold exactly, of eight digits at least (2^24 is
 /// 16777216) and of sixteen at most (2^53 is below 10^16).
-inline constexpr std::uint32_t kQuickIntegerLimitBits = 0x5A000000;
+inline constexpr std::uint32_t quick_integer_limit_bits = 0x5A000000;
 
 /// The integer value of a magnitude from 2^24 up to 2^53 (its sign bit
-/// clear, its bits from kQuickLimitBits up to kQuickIntegerLimitBits).
+/// clear, its bits from quick_limit_bits up to quick_integer_limit_bits).
 inline std::uint64_t integer_value(float magnitude) {
   const auto bits = std::bit_cast<std::uint32_t>(magnitude);
   const std::uint64_t significand = (bits & 0x7FFFFF) | 0x800000;
@@ -304,10 +304,10 @@ inline std::uint64_t integer_value(float magnitude) {
 /// integer word (integer_digits of them without leading zeros, none below
 /// 10^8), its last eight as the decimals word.
 inline DigitWords integer_digit_words(std::uint64_t value) {
-  constexpr std::uint64_t kEightDigits = 100000000;
+  constexpr std::uint64_t eight_digits = 100000000;
   return digit_words(
-      {static_cast<std::uint32_t>(value / kEightDigits), static_cast<std::uint32_t>(value % kEightDigits)},
-      kQuickDecimals);
+      {static_cast<std::uint32_t>(value / eight_digits), static_cast<std::uint32_t>(value % eight_digits)},
+      quick_decimals);
 }
 
 /// Stores the eight bytes of `word` at `at`, its lowest byte first.

@@ -20,18 +20,18 @@ namespace {
 // of blanks or a padded word of up to this length is stored whole, without
 // a call, and the standard conversion's text may run past the field before
 // it is found too long. The record gives this room behind every field.
-constexpr std::size_t kScratch = 16;
+constexpr std::size_t scratch_room = 16;
 
 // Integer digits of the largest single (3.4e38) plus sign and point.
-constexpr std::size_t kLongestIntegerPart = 39;
-constexpr std::size_t kSignAndPoint = 2;
+constexpr std::size_t longest_integer_part = 39;
+constexpr std::size_t sign_and_point = 2;
 
-// Stores `count` blanks at `at`, which has room for `count + kScratch`
+// Stores `count` blanks at `at`, which has room for `count + scratch_room`
 // bytes, and returns their end.
 char* put_blanks(char* at, std::size_t count) {
-  static constexpr char blanks[kScratch + 1] = "                ";
-  if (count <= kScratch) {
-    std::memcpy(at, blanks, kScratch);
+  static constexpr char blanks[scratch_room + 1] = "                ";
+  if (count <= scratch_room) {
+    std::memcpy(at, blanks, scratch_room);
   } else {
     std::memset(at, ' ', count);
   }
@@ -45,7 +45,7 @@ void overflow_fill(char* field, std::size_t width) { std::memset(field, '*', wid
 // the scratch takes a padded image of the word whole.
 struct Word {
   std::string_view word;
-  char image[kScratch];  // a blank, the word, blanks
+  char image[scratch_room];  // a blank, the word, blanks
 };
 constexpr Word padded(std::string_view word) {
   Word padded{word, {}};
@@ -53,14 +53,14 @@ constexpr Word padded(std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k) padded.image[k + 1] = word[k];
   return padded;
 }
-constexpr Word kNotANumber = padded("NaN");
-constexpr Word kInfinity = padded("Infinity");
-constexpr Word kMinusInfinity = padded("-Infinity");
+constexpr Word nan_word = padded("NaN");
+constexpr Word infinity_word = padded("Infinity");
+constexpr Word minus_infinity_word = padded("-Infinity");
 
 [[gnu::noinline]] void left_aligned_word(char* field, std::size_t width, const Word& word) {
   if (width < word.word.size() + 1) return overflow_fill(field, width);
-  if (width <= kScratch) {
-    std::memcpy(field, word.image, kScratch);
+  if (width <= scratch_room) {
+    std::memcpy(field, word.image, scratch_room);
     return;
   }
   std::memset(field, ' ', width);
@@ -163,7 +163,7 @@ void right_justify_converted(char* field, std::size_t columns, std::size_t place
 }
 
 // The general editor of a field, exact for every value and count of
-// decimals: x into the `columns` bytes at `field`, which have kScratch
+// decimals: x into the `columns` bytes at `field`, which have scratch_room
 // bytes of scratch behind them. The words and subnormals apart, a value
 // that integer arithmetic scales to 64 bits takes that way; the standard
 // conversion takes what that cannot scale.
@@ -175,7 +175,7 @@ void exact_field(char* field, float x, std::size_t columns, std::size_t places) 
   const std::uint32_t fraction = bits & 0x7FFFFF;
   const bool negative = bits >> 31 != 0;
   if (exponent == 0xFF) {
-    return left_aligned_word(field, columns, fraction != 0 ? kNotANumber : negative ? kMinusInfinity : kInfinity);
+    return left_aligned_word(field, columns, fraction != 0 ? nan_word : negative ? minus_infinity_word : infinity_word);
   }
   if (exponent == 0 && fraction != 0) return subnormal_as_zero(field, columns, places);
   // The point and the decimals alone need d + 1 columns.
@@ -188,14 +188,14 @@ void exact_field(char* field, float x, std::size_t columns, std::size_t places) 
   }
   // With at most 19 decimals only a scaled value of 2^64 or more is left:
   // 20 digits at least, and the point.
-  if (places <= static_cast<std::size_t>(digit_tables::kMostDecimals) && columns <= 20) {
+  if (places <= static_cast<std::size_t>(digit_tables::most_decimals) && columns <= 20) {
     return overflow_fill(field, columns);
   }
   // The slow path: the standard conversion, into the field and its scratch.
   // Widening to double is exact, and the fixed conversion with a precision
   // rounds the exact binary value, halfway cases to even. A text longer
   // than the field and its scratch cannot fit even without its "-0".
-  const auto [end, error] = std::to_chars(field, field + columns + kScratch, static_cast<double>(x),
+  const auto [end, error] = std::to_chars(field, field + columns + scratch_room, static_cast<double>(x),
                                           std::chars_format::fixed, static_cast<int>(places));
   if (error != std::errc{}) return overflow_fill(field, columns);
   right_justify_converted(field, columns, places, end);
@@ -210,7 +210,7 @@ struct IntegerImageMasks {
   std::array<std::uint64_t, 9> front;  // the lowest 8 - shown bytes
   std::array<std::uint64_t, 9> minus;  // a blank's bits changed to a minus sign's in byte 7 - shown
 };
-constexpr IntegerImageMasks kIntegerImageMasks = [] {
+constexpr IntegerImageMasks integer_image_masks = [] {
   IntegerImageMasks masks{};
   for (int shown = 0; shown <= 8; ++shown) {
     const auto k = static_cast<std::size_t>(shown);
@@ -223,8 +223,8 @@ constexpr IntegerImageMasks kIntegerImageMasks = [] {
 std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
   constexpr std::uint64_t blanks = 0x2020202020202020;
   const auto k = static_cast<std::size_t>(shown);
-  const std::uint64_t image = ascii ^ ((ascii ^ blanks) & kIntegerImageMasks.front[k]);
-  return image ^ (minus ? kIntegerImageMasks.minus[k] : 0);
+  const std::uint64_t image = ascii ^ ((ascii ^ blanks) & integer_image_masks.front[k]);
+  return image ^ (minus ? integer_image_masks.minus[k] : 0);
 }
 
 // The field of a zero or a normal value below 2^24 with at most 8
@@ -259,7 +259,7 @@ std::uint64_t integer_image(std::uint64_t ascii, int shown, bool minus) {
 }
 
 // Eight zeros, the decimals of an integer.
-constexpr std::uint64_t kEightZeros = 0x3030303030303030;
+constexpr std::uint64_t eight_zeros = 0x3030303030303030;
 
 // The field of a value from 2^24 up to 2^53 with at most 8 decimals, an
 // integer with no rounding to do: its digits, the point and `places`
@@ -279,20 +279,20 @@ void integer_field(char* field, std::size_t columns, std::size_t places, float m
   at += leading;
   put_word(at, words.decimals);
   at[8] = '.';
-  put_word(at + 9, kEightZeros);
+  put_word(at + 9, eight_zeros);
 }
 
 // The bits of a single without its sign: those of the smallest normal
 // value.
-constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
+constexpr std::uint32_t smallest_normal_bits = 0x00800000;
 
 // The bits of the infinities without sign: every magnitude below is finite,
 // every one above NaN.
-constexpr std::uint32_t kInfinityBits = 0x7F800000;
+constexpr std::uint32_t infinity_bits = 0x7F800000;
 
 // The integer digits of a value of 2^53 or more: at least sixteen (2^53 is
 // 9007199254740992).
-constexpr std::size_t kLeastWideIntegerDigits = 16;
+constexpr std::size_t least_wide_integer_digits = 16;
 
 // The one editor of a field: with at most 8 decimals the quick one for a
 // zero or a normal value below 2^24 and the one of integers from there up
@@ -305,22 +305,22 @@ constexpr std::size_t kLeastWideIntegerDigits = 16;
 [[gnu::always_inline]] inline void edit_field(char* field, float x, std::size_t columns, std::size_t places) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  if (places <= static_cast<std::size_t>(kQuickDecimals)) {
-    if (magnitude < kQuickLimitBits) {
-      if (magnitude >= kSmallestNormalBits || magnitude == 0) {
+  if (places <= static_cast<std::size_t>(quick_decimals)) {
+    if (magnitude < quick_limit_bits) {
+      if (magnitude >= smallest_normal_bits || magnitude == 0) {
         return quick_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
       }
-    } else if (magnitude < kQuickIntegerLimitBits) {
+    } else if (magnitude < quick_integer_limit_bits) {
       return integer_field(field, columns, places, std::bit_cast<float>(magnitude), bits >> 31 != 0);
-    } else if (magnitude < kInfinityBits && columns < kLeastWideIntegerDigits + 1 + places) {
+    } else if (magnitude < infinity_bits && columns < least_wide_integer_digits + 1 + places) {
       return overflow_fill(field, columns);
     }
   }
-  if (magnitude >= kInfinityBits) {
+  if (magnitude >= infinity_bits) {
     return left_aligned_word(field, columns,
-                             magnitude > kInfinityBits ? kNotANumber
-                             : bits >> 31 != 0         ? kMinusInfinity
-                                                       : kInfinity);
+                             magnitude > infinity_bits ? nan_word
+                             : bits >> 31 != 0         ? minus_infinity_word
+                                                       : infinity_word);
   }
   exact_field(field, x, columns, places);
 }
@@ -331,12 +331,12 @@ std::size_t not_negative(int count) { return count < 0 ? 0 : static_cast<std::si
 
 void detail::edit_fixed_point_field_exactly(RecordBuffer& record, float x, int width, int decimals) {
   const std::size_t columns = not_negative(width);
-  exact_field(record.field(columns, kScratch), x, columns, not_negative(decimals));
+  exact_field(record.field(columns, scratch_room), x, columns, not_negative(decimals));
 }
 
 void edit_fixed_point_field(RecordBuffer& record, float x, int width, int decimals) {
   const std::size_t columns = not_negative(width);
-  edit_field(record.field(columns, kScratch), x, columns, not_negative(decimals));
+  edit_field(record.field(columns, scratch_room), x, columns, not_negative(decimals));
 }
 
 void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields, std::span<const float> values) {
@@ -351,7 +351,7 @@ void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields
   // field: the record's place then stays in registers while the fields are
   // edited, which bytes stored into the record could otherwise change.
   if (fields.empty()) return;
-  char* at = record.field(row_size, kScratch);
+  char* at = record.field(row_size, scratch_room);
   const float* value = values.data();
   for (const RowField& field : fields) {
     // The blanks in front go in first, over the scratch of the field before.
@@ -363,13 +363,13 @@ void edit_fixed_point_row(RecordBuffer& record, std::span<const RowField> fields
 
 std::string edit_fixed_point(float x, int width, int decimals) {
   const std::size_t columns = not_negative(width);
-  std::string field(columns + kScratch, '\0');
+  std::string field(columns + scratch_room, '\0');
   edit_field(field.data(), x, columns, not_negative(decimals));
   field.resize(columns);
   return field;
 }
 
-static_assert(decimal_text_room(0) >= kLongestIntegerPart + kSignAndPoint + 1,
+static_assert(decimal_text_room(0) >= longest_integer_part + sign_and_point + 1,
               "room for the longest integer part of a single, so the conversion cannot fail, and the 0 before the "
               "point");
 
@@ -405,7 +405,7 @@ char* integer_decimal(char* out, int places, float magnitude, bool negative) {
   out += leading;
   put_word(out, words.decimals);
   out[8] = '.';
-  put_word(out + 9, kEightZeros);
+  put_word(out + 9, eight_zeros);
   return out + 9 + places;
 }
 
@@ -437,17 +437,17 @@ char* put_leading_digits(char* out, std::uint64_t value) {
 
 // 2^e for e from 0 to 104 as two pieces of sixteen decimal digits, the
 // high piece first: below 10^32 (2^106 is the first above).
-constexpr std::uint64_t kSixteenDigits = 10000000000000000;
+constexpr std::uint64_t sixteen_digits = 10000000000000000;
 struct PowerOfTwoPieces {
   std::uint64_t high, low;
 };
-constexpr std::array<PowerOfTwoPieces, 105> kPowersOfTwo = [] {
+constexpr std::array<PowerOfTwoPieces, 105> powers_of_two = [] {
   std::array<PowerOfTwoPieces, 105> powers{};
   PowerOfTwoPieces power{0, 1};
   for (PowerOfTwoPieces& entry : powers) {
     entry = power;
     const std::uint64_t low = 2 * power.low;
-    power = {2 * power.high + low / kSixteenDigits, low % kSixteenDigits};
+    power = {2 * power.high + low / sixteen_digits, low % sixteen_digits};
   }
   return powers;
 }();
@@ -468,17 +468,17 @@ std::uint64_t sixteen_digits_off(u128 product) {
 [[gnu::noinline]] char* wide_integer_decimal(char* out, int places, float magnitude, bool negative) {
   const auto bits = std::bit_cast<std::uint32_t>(magnitude);
   const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  const PowerOfTwoPieces& power = kPowersOfTwo[(bits >> 23) - 150];
+  const PowerOfTwoPieces& power = powers_of_two[(bits >> 23) - 150];
   const u128 low_product = static_cast<u128>(m) * power.low;  // below 2^78
   const std::uint64_t carry = sixteen_digits_off(low_product);
-  const auto last = static_cast<std::uint64_t>(low_product - static_cast<u128>(carry) * kSixteenDigits);
+  const auto last = static_cast<std::uint64_t>(low_product - static_cast<u128>(carry) * sixteen_digits);
   const u128 upper = static_cast<u128>(m) * power.high + carry;  // below 2^75, 10^23
   if (negative) *out++ = '-';
   if (upper == 0) {
     out = put_leading_digits(out, last);  // 2^53 has 16 digits: all of them
   } else {
     const std::uint64_t top = sixteen_digits_off(upper);  // at most 7 digits
-    const auto middle = static_cast<std::uint64_t>(upper - static_cast<u128>(top) * kSixteenDigits);
+    const auto middle = static_cast<std::uint64_t>(upper - static_cast<u128>(top) * sixteen_digits);
     if (top == 0) {
       out = put_leading_digits(out, middle);
     } else {
@@ -503,13 +503,13 @@ char* detail::edit_decimal_beyond_quick_into(char* out, float x, int decimals) {
   if (decimals < 0) decimals = 0;
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  if (decimals <= kQuickDecimals) {
-    if (magnitude < kQuickLimitBits)
+  if (decimals <= quick_decimals) {
+    if (magnitude < quick_limit_bits)
       return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
-    if (magnitude < kQuickIntegerLimitBits) {
+    if (magnitude < quick_integer_limit_bits) {
       return integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     }
-    if (magnitude < kInfinityBits) {
+    if (magnitude < infinity_bits) {
       return wide_integer_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
     }
   }

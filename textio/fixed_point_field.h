@@ -65,7 +65,7 @@ char* edit_decimal_beyond_quick_into(char* out, float x, int decimals);
 inline char* edit_decimal_into(char* out, float x, int decimals) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  if (magnitude < kQuickLimitBits && decimals >= 0 && decimals <= kQuickDecimals) {
+  if (magnitude < quick_limit_bits && decimals >= 0 && decimals <= quick_decimals) {
     return quick_decimal(out, decimals, std::bit_cast<float>(magnitude), bits >> 31 != 0);
   }
   return detail::edit_decimal_beyond_quick_into(out, x, decimals);

@@ -22,8 +22,8 @@ namespace textio {
 
 namespace shortest_tables {
 
-inline constexpr int kInverseBits = 59;  // bits of 2^k / 5^q
-inline constexpr int kPowerBits = 61;    // bits of 5^i / 2^k
+inline constexpr int inverse_multiplier_bits = 59;  // bits of 2^k / 5^q
+inline constexpr int power_multiplier_bits = 61;    // bits of 5^i / 2^k
 
 // The bits of 5^e, 1 from e = 0 up: floor(e log2 5) + 1.
 constexpr int power_of_five_bits(int e) { return static_cast<int>((static_cast<std::uint32_t>(e) * 1217359) >> 19) + 1; }
@@ -34,8 +34,8 @@ constexpr int log10_of_power_of_five(int e) { return static_cast<int>((static_ca
 // A single's exponent of two goes from -151 to 102 once scaled by 4: the
 // scaling by 10^-q for the high exponents needs q up to 30, that by 5^i
 // for the low ones i up to 47.
-inline constexpr int kInverseCount = 31;
-inline constexpr int kPowerCount = 48;
+inline constexpr int inverse_multiplier_count = 31;
+inline constexpr int power_multiplier_count = 48;
 
 constexpr unsigned __int128 power_of_five(int e) {
   unsigned __int128 p = 1;
@@ -43,15 +43,15 @@ constexpr unsigned __int128 power_of_five(int e) {
   return p;
 }
 
-// floor(2^(bits(5^q) - 1 + kInverseBits) / 5^q) + 1, by long division (the
+// floor(2^(bits(5^q) - 1 + inverse_multiplier_bits) / 5^q) + 1, by long division (the
 // dividend does not fit 128 bits for the larger q).
-inline constexpr auto kInverses = [] {
+inline constexpr auto inverse_multipliers = [] {
   struct Table {
-    std::uint64_t at[kInverseCount];
+    std::uint64_t at[inverse_multiplier_count];
   } table{};
-  for (int q = 0; q < kInverseCount; ++q) {
+  for (int q = 0; q < inverse_multiplier_count; ++q) {
     const unsigned __int128 divisor = power_of_five(q);
-    const int shift = power_of_five_bits(q) - 1 + kInverseBits;
+    const int shift = power_of_five_bits(q) - 1 + inverse_multiplier_bits;
     unsigned __int128 rest = 1;
     std::uint64_t quotient = divisor == 1 ? 1 : 0;
     if (divisor == 1) rest = 0;
@@ -68,14 +68,14 @@ inline constexpr auto kInverses = [] {
   return table;
 }();
 
-// 5^i cut to its top kPowerBits bits (or widened to them).
-inline constexpr auto kPowers = [] {
+// 5^i cut to its top power_multiplier_bits bits (or widened to them).
+inline constexpr auto power_multipliers = [] {
   struct Table {
-    std::uint64_t at[kPowerCount];
+    std::uint64_t at[power_multiplier_count];
   } table{};
-  for (int i = 0; i < kPowerCount; ++i) {
+  for (int i = 0; i < power_multiplier_count; ++i) {
     const unsigned __int128 p = power_of_five(i);
-    const int excess = power_of_five_bits(i) - kPowerBits;
+    const int excess = power_of_five_bits(i) - power_multiplier_bits;
     table.at[i] = static_cast<std::uint64_t>(excess >= 0 ? p >> excess : p << -excess);
   }
   return table;
@@ -94,12 +94,12 @@ inline int factors_of_five(std::uint32_t value) {
   return count;
 }
 
-inline constexpr char kDigitPairs[] =
+inline constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline constexpr auto kPowersOfTen = [] {
+inline constexpr auto powers_of_ten = [] {
   struct Table {
     std::uint64_t at[20];
   } table{};
@@ -112,7 +112,7 @@ inline constexpr auto kPowersOfTen = [] {
 // estimate of it (low by at most one).
 inline int decimal_length(std::uint64_t value) {
   const int estimate = (std::bit_width(value) * 1233) >> 12;
-  return estimate + (value >= kPowersOfTen.at[estimate] ? 1 : 0);
+  return estimate + (value >= powers_of_ten.at[estimate] ? 1 : 0);
 }
 
 // The last `count` digits of value (with leading zeros), ending just
@@ -122,7 +122,7 @@ inline void write_digits(char* end, std::uint64_t value, int count) {
     const auto pair = static_cast<unsigned>(value % 100);
     value /= 100;
     end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * pair, 2);
+    std::memcpy(end, digit_pairs + 2 * pair, 2);
   }
   if (count != 0) *--end = static_cast<char>('0' + value % 10);
 }
@@ -163,15 +163,15 @@ inline ShortestDecimal shortest_decimal(std::uint32_t fraction, std::uint32_t bi
   if (e2 >= 0) {
     const int q = log10_of_power_of_two(e2);
     e10 = q;
-    const int k = kInverseBits + power_of_five_bits(q) - 1;
+    const int k = inverse_multiplier_bits + power_of_five_bits(q) - 1;
     const int shift = -e2 + q + k;
-    vr = multiply_shift(mv, kInverses.at[q], shift);
-    vp = multiply_shift(mp, kInverses.at[q], shift);
-    vm = multiply_shift(mm, kInverses.at[q], shift);
+    vr = multiply_shift(mv, inverse_multipliers.at[q], shift);
+    vp = multiply_shift(mp, inverse_multipliers.at[q], shift);
+    vm = multiply_shift(mm, inverse_multipliers.at[q], shift);
     if (q != 0 && (vp - 1) / 10 <= vm / 10) {
       // The digit below those kept, which the loop below would not see.
-      const int l = kInverseBits + power_of_five_bits(q - 1) - 1;
-      last_removed = multiply_shift(mv, kInverses.at[q - 1], -e2 + q - 1 + l) % 10;
+      const int l = inverse_multiplier_bits + power_of_five_bits(q - 1) - 1;
+      last_removed = multiply_shift(mv, inverse_multipliers.at[q - 1], -e2 + q - 1 + l) % 10;
     }
     if (q <= 9) {
       // Only then can a bound be a multiple of 10^q (of 5^q, that is).
@@ -187,14 +187,14 @@ inline ShortestDecimal shortest_decimal(std::uint32_t fraction, std::uint32_t bi
     const int q = log10_of_power_of_five(-e2);
     e10 = q + e2;
     const int i = -e2 - q;
-    const int k = power_of_five_bits(i) - kPowerBits;
+    const int k = power_of_five_bits(i) - power_multiplier_bits;
     int j = q - k;
-    vr = multiply_shift(mv, kPowers.at[i], j);
-    vp = multiply_shift(mp, kPowers.at[i], j);
-    vm = multiply_shift(mm, kPowers.at[i], j);
+    vr = multiply_shift(mv, power_multipliers.at[i], j);
+    vp = multiply_shift(mp, power_multipliers.at[i], j);
+    vm = multiply_shift(mm, power_multipliers.at[i], j);
     if (q != 0 && (vp - 1) / 10 <= vm / 10) {
-      j = q - 1 - (power_of_five_bits(i + 1) - kPowerBits);
-      last_removed = multiply_shift(mv, kPowers.at[i + 1], j) % 10;
+      j = q - 1 - (power_of_five_bits(i + 1) - power_multiplier_bits);
+      last_removed = multiply_shift(mv, power_multipliers.at[i + 1], j) % 10;
     }
     if (q <= 1) {
       // The bounds, scaled by 4, have at least q factors of two.
@@ -278,13 +278,13 @@ inline char* write_shortest(char* out, float x) {
       // integer of at most 14 digits).
       const std::uint64_t whole = biased_exponent >= 150
                                       ? static_cast<std::uint64_t>(fraction | (1u << 23)) << (biased_exponent - 150)
-                                      : decimal.digits * kPowersOfTen.at[exponent];
+                                      : decimal.digits * powers_of_ten.at[exponent];
       write_digits(out + fixed_length, whole, fixed_length);
       return out + fixed_length;
     }
     char* end = out + fixed_length;
     if (length > -exponent) {
-      const std::uint64_t power = kPowersOfTen.at[-exponent];
+      const std::uint64_t power = powers_of_ten.at[-exponent];
       write_digits(end, decimal.digits % power, -exponent);
       out[length + exponent] = '.';
       write_digits(out + length + exponent, decimal.digits / power, length + exponent);
@@ -305,7 +305,7 @@ inline char* write_shortest(char* out, float x) {
   end[0] = 'e';
   end[1] = scientific_exponent < 0 ? '-' : '+';
   const int magnitude = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
-  std::memcpy(end + 2, kDigitPairs + 2 * magnitude, 2);
+  std::memcpy(end + 2, digit_pairs + 2 * magnitude, 2);
   return end + 4;
 }
 

@@ -196,7 +196,7 @@ std::vector<float> hard_values() {
                                2.0f / 3.0f,
                                0.1f,
                                0.7f};
-  for (int d = 0; d <= kQuickDecimals; ++d) {
+  for (int d = 0; d <= quick_decimals; ++d) {
     for (const double odd : {1.0, 3.0, 5.0, 7.0, 999.0, 1001.0, 12345.0, 8388607.0, 16777213.0, 16777215.0}) {
       const auto tie = static_cast<float>(std::ldexp(odd, -(d + 1)));
       values.push_back(tie);
@@ -214,7 +214,7 @@ std::vector<float> hard_values() {
       values.push_back(-x);
       below = x;
     }
-    for (int d = 0; d <= kQuickDecimals; ++d) {
+    for (int d = 0; d <= quick_decimals; ++d) {
       const auto carry = static_cast<float>(power - 0.5 * std::pow(10.0, -d));
       values.push_back(carry);
       values.push_back(std::nextafter(carry, 0.0f));
@@ -232,7 +232,7 @@ std::vector<float> hard_values() {
 
 TEST(RoundedParts, HardValuesRoundAsTheExactScaling) {
   for (const float x : hard_values()) {
-    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+    for (int decimals = 0; decimals <= quick_decimals; ++decimals) {
       if (!(std::fabs(x) < 16777216.0f)) continue;
       EXPECT_EQ(quick_scaled(x, decimals), our_scaled(x, decimals)) << describe(x, decimals);
     }
@@ -244,7 +244,7 @@ TEST(RoundedParts, HardValuesRoundAsTheExactScaling) {
 TEST(RoundedParts, SweepOfBitPatternsRoundsAsTheExactScaling) {
   const auto check = [](std::uint32_t bits) {
     const float x = std::bit_cast<float>(bits);
-    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+    for (int decimals = 0; decimals <= quick_decimals; ++decimals) {
       const RoundedParts parts = rounded_parts(x, decimals);
       const std::optional<std::uint64_t> scaled = scaled_to_integer(x, decimals);
       ASSERT_TRUE(scaled.has_value()) << describe(x, decimals);
@@ -253,8 +253,8 @@ TEST(RoundedParts, SweepOfBitPatternsRoundsAsTheExactScaling) {
           << describe(x, decimals);
     }
   };
-  for (std::uint32_t bits = 0; bits < kQuickLimitBits; bits += 97) check(bits);
-  for (const std::uint32_t middle : {0x3F800000u, 0x3D800000u, kQuickLimitBits}) {
+  for (std::uint32_t bits = 0; bits < quick_limit_bits; bits += 97) check(bits);
+  for (const std::uint32_t middle : {0x3F800000u, 0x3D800000u, quick_limit_bits}) {
     for (std::uint32_t bits = middle - 0x10000; bits < middle; ++bits) check(bits);
   }
 }
@@ -264,7 +264,7 @@ TEST(RoundedParts, AreTheSameInEveryRoundingMode) {
   const std::vector<float> values = hard_values();
   std::vector<RoundedParts> to_nearest;
   for (const float x : values) {
-    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals)
+    for (int decimals = 0; decimals <= quick_decimals; ++decimals)
       to_nearest.push_back(rounded_parts(std::fabs(x), decimals));
   }
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
@@ -272,7 +272,7 @@ TEST(RoundedParts, AreTheSameInEveryRoundingMode) {
     ASSERT_EQ(std::fesetround(mode), 0);
     std::size_t k = 0;
     for (const float x : values) {
-      for (int decimals = 0; decimals <= kQuickDecimals; ++decimals, ++k) {
+      for (int decimals = 0; decimals <= quick_decimals; ++decimals, ++k) {
         const RoundedParts parts = rounded_parts(std::fabs(x), decimals);
         EXPECT_EQ(parts.integer, to_nearest[k].integer) << describe(x, decimals);
         EXPECT_EQ(parts.decimals, to_nearest[k].decimals) << describe(x, decimals);

@@ -30,9 +30,9 @@ consteval float exact_single(double value) {
 
 constexpr float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kLargest = std::numeric_limits<float>::max();  // 340282346638528859811704183484516925440
+constexpr float quiet_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float positive_infinity = std::numeric_limits<float>::infinity();
+constexpr float largest_single = std::numeric_limits<float>::max();  // 340282346638528859811704183484516925440
 
 struct FieldCase {
   float value;
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(TableValues, EditFixedPoint, testing::Values(
     FieldCase{-0.0f, 9, 3, "    0.000"},
     FieldCase{1234567.0f, 9, 3, "*********"},
     FieldCase{5.47e23f, 11, 7, "***********"},
-    FieldCase{kNaN, 12, 8, " NaN        "},
-    FieldCase{kInfinity, 12, 8, " Infinity   "},
-    FieldCase{-kInfinity, 12, 8, " -Infinity  "},
+    FieldCase{quiet_nan, 12, 8, " NaN        "},
+    FieldCase{positive_infinity, 12, 8, " Infinity   "},
+    FieldCase{-positive_infinity, 12, 8, " -Infinity  "},
     FieldCase{from_bits(0x000116C2), 14, 5, "   0.00000E+00"},  // about 1e-40
     FieldCase{from_bits(0x000116C2), 12, 8, "************"}));
 // clang-format on
@@ -164,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(LargeIntegers, EditFixedPoint, testing::Values(
 // The largest single has 39 integer digits.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
-    FieldCase{kLargest, 48, 8, "340282346638528859811704183484516925440.00000000"},
-    FieldCase{-kLargest, 49, 8, "-340282346638528859811704183484516925440.00000000"},
-    FieldCase{kLargest, 47, 8, "***********************************************"},
-    FieldCase{kLargest, 50, 8, "  340282346638528859811704183484516925440.00000000"},
-    FieldCase{kLargest, 70, 30,
+    FieldCase{largest_single, 48, 8, "340282346638528859811704183484516925440.00000000"},
+    FieldCase{-largest_single, 49, 8, "-340282346638528859811704183484516925440.00000000"},
+    FieldCase{largest_single, 47, 8, "***********************************************"},
+    FieldCase{largest_single, 50, 8, "  340282346638528859811704183484516925440.00000000"},
+    FieldCase{largest_single, 70, 30,
               "340282346638528859811704183484516925440.000000000000000000000000000000"}));
 // clang-format on
 
@@ -178,15 +178,15 @@ INSTANTIATE_TEST_SUITE_P(Largest, EditFixedPoint, testing::Values(
 INSTANTIATE_TEST_SUITE_P(NotANumberAndInfinity, EditFixedPoint, testing::Values(
     FieldCase{from_bits(0xFFC00000), 12, 8, " NaN        "},  // sign bit set
     FieldCase{from_bits(0x7F800001), 5, 8, " NaN "},          // signalling, payload 1
-    FieldCase{kNaN, 4, 0, " NaN"},
-    FieldCase{kNaN, 3, 0, "***"},
-    FieldCase{kInfinity, 9, 3, " Infinity"},
-    FieldCase{kInfinity, 8, 3, "********"},
-    FieldCase{-kInfinity, 10, 6, " -Infinity"},
-    FieldCase{-kInfinity, 9, 3, "*********"},
-    FieldCase{kNaN, 16, 3, " NaN            "},       // as wide as the spare room
-    FieldCase{kInfinity, 17, 3, " Infinity        "},  // wider
-    FieldCase{-kInfinity, 24, 6, " -Infinity              "}));
+    FieldCase{quiet_nan, 4, 0, " NaN"},
+    FieldCase{quiet_nan, 3, 0, "***"},
+    FieldCase{positive_infinity, 9, 3, " Infinity"},
+    FieldCase{positive_infinity, 8, 3, "********"},
+    FieldCase{-positive_infinity, 10, 6, " -Infinity"},
+    FieldCase{-positive_infinity, 9, 3, "*********"},
+    FieldCase{quiet_nan, 16, 3, " NaN            "},       // as wide as the spare room
+    FieldCase{positive_infinity, 17, 3, " Infinity        "},  // wider
+    FieldCase{-positive_infinity, 24, 6, " -Infinity              "}));
 // clang-format on
 
 // Subnormals show zero in exponent form without sign; the smallest normal
@@ -211,13 +211,13 @@ INSTANTIATE_TEST_SUITE_P(Subnormal, EditFixedPoint, testing::Values(
 TEST(EditInPlace, AtTheEndOfARecordOfAnyLengthStaysInTheRecordsRoom) {
   const FieldCase cases[] = {
       {100.0f, 9, 3, "  100.000"},                                             // scaled to an integer
-      {kNaN, 4, 0, " NaN"},                                                    // a padded word
+      {quiet_nan, 4, 0, " NaN"},                                                    // a padded word
       {exact_single(18446744073709551616.0), 21, 0, "18446744073709551616."},  // the standard conversion
-      {kLargest, 47, 8, "***********************************************"},    // its text too long
+      {largest_single, 47, 8, "***********************************************"},    // its text too long
   };
   const RowField row[] = {{.blanks_before = 1, .width = 9, .decimals = 3},
                           {.blanks_before = 2, .width = 4, .decimals = 0}};
-  const float row_values[] = {-50.0f, kNaN};
+  const float row_values[] = {-50.0f, quiet_nan};
   for (std::size_t before = 200; before <= 300; ++before) {
     SCOPED_TRACE(before);
     const std::string front(before, 'k');
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     // Too wide for any field: v2 at -50 °C, 1234567, the largest single.
     DecimalCase{exact_single(15999.8828125), 7, "15999.8828125"},
     DecimalCase{1234567.0f, 3, "1234567.000"},
-    DecimalCase{kLargest, 0, "340282346638528859811704183484516925440."},
+    DecimalCase{largest_single, 0, "340282346638528859811704183484516925440."},
     // Integers of 2^53 and more, exact in 128 bits: 2^53, 2^64, 2^100 and
     // 2^127, whose digits are known, and the largest single again with the
     // most decimals of the quick ways.
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     DecimalCase{exact_single(1267650600228229401496703205376.0), 7, "1267650600228229401496703205376.0000000"},
     DecimalCase{exact_single(170141183460469231731687303715884105728.0), 1,
                 "170141183460469231731687303715884105728.0"},
-    DecimalCase{-kLargest, 8, "-340282346638528859811704183484516925440.00000000"},
+    DecimalCase{-largest_single, 8, "-340282346638528859811704183484516925440.00000000"},
     // Either side of what integer arithmetic scales: below 2^64 and at most
     // 19 decimals.
     DecimalCase{exact_single(9223372036854775808.0), 0, "9223372036854775808."},
@@ -293,10 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Values, EditDecimal, testing::Values(
     // Subnormals round like any other value.
     DecimalCase{from_bits(0x00000001), 8, "0.00000000"},
     DecimalCase{from_bits(0x807FFFFF), 5, "0.00000"},
-    DecimalCase{kNaN, 8, "NaN"},
-    DecimalCase{-kNaN, 8, "NaN"},
-    DecimalCase{kInfinity, 5, "Infinity"},
-    DecimalCase{-kInfinity, 7, "-Infinity"}));
+    DecimalCase{quiet_nan, 8, "NaN"},
+    DecimalCase{-quiet_nan, 8, "NaN"},
+    DecimalCase{positive_infinity, 5, "Infinity"},
+    DecimalCase{-positive_infinity, 7, "-Infinity"}));
 // clang-format on
 
 // ---- The quick way against the general exact editor. ----
@@ -338,7 +338,7 @@ std::string describe(float x, int width, int decimals) {
 }
 
 // The widths of the table's fields and of the energy columns.
-constexpr int kFieldWidths[] = {9, 10, 11, 12, 13, 14};
+constexpr int field_widths[] = {9, 10, 11, 12, 13, 14};
 
 // Integers from 2^24 up to 2^53, where the quick way of integers could go
 // wrong: either side of 2^24, where it starts, of 2^53, where it ends, and
@@ -351,7 +351,7 @@ std::vector<float> integer_hard_values() {
     values.push_back(x);
     values.push_back(-x);
   };
-  for (const std::uint32_t middle : {kQuickLimitBits, kQuickIntegerLimitBits}) {
+  for (const std::uint32_t middle : {quick_limit_bits, quick_integer_limit_bits}) {
     for (std::uint32_t bits = middle - 8; bits <= middle + 8; ++bits) both_signs(from_bits(bits));
   }
   for (double power = 1e8; power <= 1e15; power *= 10) {
@@ -361,7 +361,7 @@ std::vector<float> integer_hard_values() {
     float above = near;
     for (int step = 0; step < 3; ++step) {
       below = std::nextafter(below, 0.0f);
-      above = std::nextafter(above, kInfinity);
+      above = std::nextafter(above, positive_infinity);
       both_signs(below);
       both_signs(above);
     }
@@ -388,15 +388,15 @@ std::vector<float> wide_integer_hard_values() {
         values.push_back(-x);
       }
       below = std::nextafter(below, 0.0f);
-      above = std::nextafter(above, kInfinity);
+      above = std::nextafter(above, positive_infinity);
     }
   };
   for (double power = 1e16; power <= 1e38; power *= 10) around(static_cast<float>(power));
   around(exact_single(18446744073709551616.0));
   around(exact_single(37778931862957161709568.0));  // 2^75
-  around(std::nextafter(kLargest, 0.0f));
-  values.push_back(kLargest);
-  values.push_back(-kLargest);
+  around(std::nextafter(largest_single, 0.0f));
+  values.push_back(largest_single);
+  values.push_back(-largest_single);
   return values;
 }
 
@@ -410,11 +410,11 @@ std::vector<float> wide_integer_hard_values() {
 std::vector<float> hard_values() {
   std::vector<float> values = {0.0f,
                                -0.0f,
-                               kLargest,
-                               -kLargest,
-                               kNaN,
-                               kInfinity,
-                               -kInfinity,
+                               largest_single,
+                               -largest_single,
+                               quiet_nan,
+                               positive_infinity,
+                               -positive_infinity,
                                std::numeric_limits<float>::min(),
                                -std::numeric_limits<float>::min(),
                                from_bits(0x00000001),
@@ -429,23 +429,23 @@ std::vector<float> hard_values() {
                                -4e-9f,
                                -5e-9f,
                                -6e-9f};
-  for (std::uint32_t bits = kQuickLimitBits - 4; bits <= kQuickLimitBits + 4; ++bits) {
+  for (std::uint32_t bits = quick_limit_bits - 4; bits <= quick_limit_bits + 4; ++bits) {
     values.push_back(from_bits(bits));
     values.push_back(-from_bits(bits));
   }
-  for (int d = 0; d <= kQuickDecimals; ++d) {
+  for (int d = 0; d <= quick_decimals; ++d) {
     for (const double odd : {1.0, 3.0, 5.0, 7.0, 999.0, 1001.0, 123457.0, 8388607.0, 16777215.0}) {
       const auto tie = static_cast<float>(std::ldexp(odd, -(d + 1)));
-      for (const float x : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, kInfinity)}) {
+      for (const float x : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, positive_infinity)}) {
         values.push_back(x);
         values.push_back(-x);
       }
     }
   }
   for (double power = 1.0; power < 2e7; power *= 10) {
-    for (int d = 0; d <= kQuickDecimals; ++d) {
+    for (int d = 0; d <= quick_decimals; ++d) {
       const auto carry = static_cast<float>(power - 0.5 * std::pow(10.0, -d));
-      for (const float x : {carry, std::nextafter(carry, 0.0f), std::nextafter(carry, kInfinity)}) {
+      for (const float x : {carry, std::nextafter(carry, 0.0f), std::nextafter(carry, positive_infinity)}) {
         values.push_back(x);
         values.push_back(-x);
       }
@@ -462,7 +462,7 @@ std::vector<float> hard_values() {
 TEST(QuickField, HardValuesGiveTheExactEditorsBytes) {
   QuickAgainstExact editors;
   for (const float x : hard_values()) {
-    for (int decimals = 0; decimals <= kQuickDecimals + 2; ++decimals) {
+    for (int decimals = 0; decimals <= quick_decimals + 2; ++decimals) {
       for (int width = 0; width <= decimals + 20; ++width) {
         ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
             << describe(x, width, decimals);
@@ -520,16 +520,16 @@ TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
   std::size_t turn = 0;
   for (std::uint64_t bits = 0; bits <= UINT32_MAX; bits += 97) {
     const float x = from_bits(static_cast<std::uint32_t>(bits));
-    const int width = kFieldWidths[turn++ % std::size(kFieldWidths)];
+    const int width = field_widths[turn++ % std::size(field_widths)];
     ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
         << describe(x, width, decimals);
     ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
   }
-  for (const std::uint32_t middle : {kQuickLimitBits, 0x3F800000u, 0x3D800000u, 0x00800000u}) {
+  for (const std::uint32_t middle : {quick_limit_bits, 0x3F800000u, 0x3D800000u, 0x00800000u}) {
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
       for (std::uint32_t bits = middle - 0x1000; bits < middle + 0x1000; ++bits) {
         const float x = from_bits(sign | bits);
-        for (const int width : kFieldWidths) {
+        for (const int width : field_widths) {
           ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
               << describe(x, width, decimals);
         }
@@ -539,7 +539,7 @@ TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickSweep, testing::Range(0, kQuickDecimals + 1));
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickSweep, testing::Range(0, quick_decimals + 1));
 
 // A sampled sweep of the integers from 2^24 up to 2^53 at one count of
 // decimals, both signs: every 97th pattern in each of the table's widths
@@ -551,23 +551,23 @@ TEST_P(QuickIntegerSweep, GivesTheExactEditorsBytes) {
   const int decimals = GetParam();
   QuickAgainstExact editors;
   const auto check = [&](float x) {
-    for (const int width : kFieldWidths) {
+    for (const int width : field_widths) {
       ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
           << describe(x, width, decimals);
     }
     ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
   };
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
-    for (std::uint32_t bits = kQuickLimitBits; bits < kQuickIntegerLimitBits; bits += 97) {
+    for (std::uint32_t bits = quick_limit_bits; bits < quick_integer_limit_bits; bits += 97) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
     }
-    for (std::uint32_t bits = kQuickIntegerLimitBits - 0x1000; bits < kQuickIntegerLimitBits + 0x1000; ++bits) {
+    for (std::uint32_t bits = quick_integer_limit_bits - 0x1000; bits < quick_integer_limit_bits + 0x1000; ++bits) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickIntegerSweep, testing::Range(0, kQuickDecimals + 1));
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickIntegerSweep, testing::Range(0, quick_decimals + 1));
 
 // A sampled sweep of the integers from 2^53 to the largest single at one
 // count of decimals, both signs: every 31st pattern in each of the table's
@@ -580,27 +580,27 @@ TEST_P(QuickWideIntegerSweep, GivesTheExactEditorsBytes) {
   const int decimals = GetParam();
   QuickAgainstExact editors;
   const auto check = [&](float x) {
-    for (const int width : kFieldWidths) {
+    for (const int width : field_widths) {
       ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
           << describe(x, width, decimals);
     }
     ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
   };
-  constexpr std::uint32_t kInfinityBits = 0x7F800000;
+  constexpr std::uint32_t infinity_bits = 0x7F800000;
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
-    for (std::uint32_t bits = kQuickIntegerLimitBits; bits < kInfinityBits; bits += 31) {
+    for (std::uint32_t bits = quick_integer_limit_bits; bits < infinity_bits; bits += 31) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
     }
-    for (std::uint32_t bits = kQuickIntegerLimitBits; bits < kQuickIntegerLimitBits + 0x1000; ++bits) {
+    for (std::uint32_t bits = quick_integer_limit_bits; bits < quick_integer_limit_bits + 0x1000; ++bits) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
     }
-    for (std::uint32_t bits = kInfinityBits - 0x1000; bits < kInfinityBits; ++bits) {
+    for (std::uint32_t bits = infinity_bits - 0x1000; bits < infinity_bits; ++bits) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickWideIntegerSweep, testing::Range(0, kQuickDecimals + 1));
+INSTANTIATE_TEST_SUITE_P(EveryQuickCountOfDecimals, QuickWideIntegerSweep, testing::Range(0, quick_decimals + 1));
 
 // Every one of the 2^32 bit patterns at a count of decimals of the table,
 // in each width the table and the energy columns give it, and its text
@@ -644,7 +644,7 @@ TEST_P(EveryIntegerBitPattern, GivesTheExactEditorsBytes) {
   const TableDecimals& table = GetParam();
   QuickAgainstExact editors;
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
-    for (std::uint32_t bits = kQuickLimitBits; bits < kQuickIntegerLimitBits; ++bits) {
+    for (std::uint32_t bits = quick_limit_bits; bits < quick_integer_limit_bits; ++bits) {
       const float x = from_bits(sign | bits);
       for (const int width : table.widths) {
         ASSERT_EQ(editors.field(x, width, table.decimals), editors.exact_field(x, width, table.decimals))
@@ -671,7 +671,7 @@ TEST(QuickField, EveryRoundingModeGivesTheSameBytes) {
   const std::vector<float> values = hard_values();
   std::vector<std::string> expected;
   for (const float x : values) {
-    for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+    for (int decimals = 0; decimals <= quick_decimals; ++decimals) {
       expected.emplace_back(editors.exact_field(x, 14, decimals));
       expected.emplace_back(editors.exact_text(x, decimals));
     }
@@ -681,7 +681,7 @@ TEST(QuickField, EveryRoundingModeGivesTheSameBytes) {
     ASSERT_EQ(std::fesetround(mode), 0);
     std::size_t k = 0;
     for (const float x : values) {
-      for (int decimals = 0; decimals <= kQuickDecimals; ++decimals) {
+      for (int decimals = 0; decimals <= quick_decimals; ++decimals) {
         EXPECT_EQ(editors.field(x, 14, decimals), expected[k++]) << describe(x, 14, decimals);
         EXPECT_EQ(editors.text(x, decimals), expected[k++]) << describe(x, 0, decimals);
       }
