@@ -340,6 +340,16 @@ std::string describe(float x, int width, int decimals) {
 // The widths of the table's fields and of the energy columns.
 constexpr int field_widths[] = {9, 10, 11, 12, 13, 14};
 
+// x in every one of those widths and as its text without a width: the
+// same bytes from the quick way as from the general exact editor.
+void expect_every_width_exact(QuickAgainstExact& editors, float x, int decimals) {
+  for (const int width : field_widths) {
+    ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
+        << describe(x, width, decimals);
+  }
+  ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+}
+
 // Integers from 2^24 up to 2^53, where the quick way of integers could go
 // wrong: either side of 2^24, where it starts, of 2^53, where it ends, and
 // of each power of ten from 10^8 to 10^15, where the count of digits
@@ -528,12 +538,7 @@ TEST_P(QuickSweep, GivesTheExactEditorsBytes) {
   for (const std::uint32_t middle : {quick_limit_bits, 0x3F800000u, 0x3D800000u, 0x00800000u}) {
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
       for (std::uint32_t bits = middle - 0x1000; bits < middle + 0x1000; ++bits) {
-        const float x = from_bits(sign | bits);
-        for (const int width : field_widths) {
-          ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
-              << describe(x, width, decimals);
-        }
-        ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
+        ASSERT_NO_FATAL_FAILURE(expect_every_width_exact(editors, from_bits(sign | bits), decimals));
       }
     }
   }
@@ -550,13 +555,7 @@ class QuickIntegerSweep : public testing::TestWithParam<int> {};
 TEST_P(QuickIntegerSweep, GivesTheExactEditorsBytes) {
   const int decimals = GetParam();
   QuickAgainstExact editors;
-  const auto check = [&](float x) {
-    for (const int width : field_widths) {
-      ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
-          << describe(x, width, decimals);
-    }
-    ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
-  };
+  const auto check = [&](float x) { expect_every_width_exact(editors, x, decimals); };
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
     for (std::uint32_t bits = quick_limit_bits; bits < quick_integer_limit_bits; bits += 97) {
       ASSERT_NO_FATAL_FAILURE(check(from_bits(sign | bits)));
@@ -579,13 +578,7 @@ class QuickWideIntegerSweep : public testing::TestWithParam<int> {};
 TEST_P(QuickWideIntegerSweep, GivesTheExactEditorsBytes) {
   const int decimals = GetParam();
   QuickAgainstExact editors;
-  const auto check = [&](float x) {
-    for (const int width : field_widths) {
-      ASSERT_EQ(editors.field(x, width, decimals), editors.exact_field(x, width, decimals))
-          << describe(x, width, decimals);
-    }
-    ASSERT_EQ(editors.text(x, decimals), editors.exact_text(x, decimals)) << describe(x, 0, decimals);
-  };
+  const auto check = [&](float x) { expect_every_width_exact(editors, x, decimals); };
   constexpr std::uint32_t infinity_bits = 0x7F800000;
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
     for (std::uint32_t bits = quick_integer_limit_bits; bits < infinity_bits; bits += 31) {
